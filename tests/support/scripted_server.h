@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <chrono>
 #include <memory>
 
 namespace orvane::test {
@@ -12,10 +13,12 @@ struct Exchange {
     enum class Then { KeepOpen, Close, Stall };
 
     QByteArray reply;                    // bytes played back once the whole request has arrived
-    Delivery delivery = Delivery::Whole; // Dribble: one byte per write, with a short pause between
+    Delivery delivery = Delivery::Whole; // Dribble: one byte per write, with a pause between
     qsizetype cutAfter = -1;             // close after this many reply bytes (-1: send them all)
     Then then = Then::KeepOpen;          // after the reply: wait for the next request, close, or
                                          // hold the connection open and send nothing more
+    qsizetype dribbleFrom = 0;           // Dribble: the bytes before this go in one write
+    int dribblePauseMs = 1;              // Dribble: the pause between two bytes
 };
 
 // One accepted connection's script: its exchanges in order. A connection whose
@@ -39,6 +42,11 @@ public:
     QByteArray authority() const;       // "127.0.0.1:<port>"
     QList<QByteArray> requests() const; // every request's bytes, in order of arrival
     int connectionsAccepted() const;
+    // Blocks until the server has closed the `connection`-th accepted
+    // connection (from 0), on its script's orders or because the client
+    // closed it; false when `timeout` passes first.
+    bool waitForClosed(int connection,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     struct State;
