@@ -1,69 +1,87 @@
 #include "service/text_codec.h"
 
-#include <QHash>
-#include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace orvane {
-
 namespace {
 
-// The code page is one byte per character, so two tables made once from the
-// platform's decoder convert both ways exactly. (The platform's encoder would
-// turn an unmappable character into a control byte, not "?".)
-struct CodePage {
-    std::array<char16_t, 256> toUnicode{};
-    QHash<char16_t, char> fromUnicode;
-    bool valid = false;
-
-    CodePage()
-    {
-        QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
-        valid = decoder.isValid();
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString text = decoder(QByteArrayView(&byte, 1));
-            toUnicode[b] = text.size() == 1 ? text.front().unicode() : u'\ufffd';
-            if (toUnicode[b] != u'\ufffd')
-                fromUnicode.insert(toUnicode[b], byte);
-        }
-    }
+// The upper half of the code page; the lower half is ASCII.
+constexpr std::array<char16_t, 128> kUpperHalf = {
+    // 0x80
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
+    // 0x90
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
+    // 0xA0
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
+    // 0xB0
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
+    // 0xC0 to 0xFF: А to я, in alphabetical order
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, //
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, //
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
 };
 
-const CodePage &cp1251()
+constexpr char16_t toUnicode(quint8 byte)
 {
-    static const CodePage table;
-    return table;
+    return byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
+}
+
+// The upper half's characters sorted, each with its byte, for encoding by
+// binary search.
+using ReverseEntry = std::pair<char16_t, quint8>;
+constexpr std::array<ReverseEntry, 128> makeReverse()
+{
+    std::array<ReverseEntry, 128> reverse{};
+    for (int i = 0; i < 128; ++i)
+        reverse[std::size_t(i)] = {kUpperHalf[std::size_t(i)], quint8(0x80 + i)};
+    std::sort(reverse.begin(), reverse.end());
+    return reverse;
+}
+constexpr std::array<ReverseEntry, 128> kReverse = makeReverse();
+
+char toByte(char16_t c)
+{
+    if (c < 0x80)
+        return char(c);
+    const auto found = std::lower_bound(kReverse.begin(), kReverse.end(), ReverseEntry{c, 0});
+    return found != kReverse.end() && found->first == c ? char(found->second) : '?';
 }
 
 } // namespace
 
-bool cp1251Available()
-{
-    return cp1251().valid;
-}
-
 QString fromCp1251(QByteArrayView text)
 {
-    const CodePage &page = cp1251();
     QString result(text.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
     for (const char byte : text)
-        *out++ = page.toUnicode[quint8(byte)];
+        *out++ = toUnicode(quint8(byte));
     return result;
 }
 
 QByteArray toCp1251(QStringView text)
 {
-    const CodePage &page = cp1251();
     QByteArray result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode()))
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i; // one character outside the code page, one "?"
-        result.append(page.fromUnicode.value(c, '?'));
+            result.append('?');
+            continue;
+        }
+        result.append(toByte(c));
     }
     return result;
 }
