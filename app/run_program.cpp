@@ -2,13 +2,11 @@
 
 #include "app/application_title.h"
 #include "app/main_window.h"
-#include "service/text_codec.h"
 #include "skin/bundled_fonts.h"
 #include "skin/skin_reader.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <cstdio>
 #include <orvane/build_config.h>
 #include <thread>
@@ -42,10 +40,12 @@ private:
 
 int runProgram(int argc, char *argv[], std::function<void()> firstShown)
 {
+#ifdef Q_OS_LINUX
     // A Wayland client can neither place its window nor cut its outline: ask
     // for X11 (XWayland under a Wayland session) unless the user chose.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#endif
     QApplication app(argc, argv);
     // Decoding the skin's pictures is the longest step before the window and
     // needs nothing of the GUI thread's, so it runs beside the checks and the
@@ -56,13 +56,6 @@ int runProgram(int argc, char *argv[], std::function<void()> firstShown)
     // Lets the task bar and the window manager match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kApplicationId));
 
-    if (!cp1251Available()) {
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
-                              QStringLiteral("This copy of Qt cannot convert Windows-1251 text, "
-                                             "which the forecast service sends. Install a Qt "
-                                             "built with ICU and start the program again."));
-        return 1;
-    }
     if (!installBundledFonts())
         std::fputs("orvane: the bundled fonts could not be installed; text may not fit.\n", stderr);
 
