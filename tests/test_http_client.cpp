@@ -1,16 +1,13 @@
 #include "service/http_client.h"
 #include "tests/support/http_exchange.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/plain_socket.h"
 #include "tests/support/scripted_server.h"
 
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace orvane::http;
 using orvane::test::ConnectionScript;
@@ -24,6 +21,8 @@ using Then = Exchange::Then;
 Q_DECLARE_METATYPE(QList<orvane::test::ConnectionScript>)
 
 namespace {
+
+namespace sock = orvane::test::sock;
 
 const QByteArray kLogin = "/login/orvane.php?login=u&pass=p";
 
@@ -72,30 +71,21 @@ quint16 deadPort()
     return server.serverPort(); // closed when `server` goes
 }
 
-// A loopback listener whose accept queue is full and never drained: Linux
-// drops the SYN of every further connection, so connecting never completes.
+// A loopback listener whose accept queue is full and never drained: the
+// system drops the SYN of every further connection, so connecting never completes.
 class FullBacklog {
 public:
     FullBacklog()
     {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_listen < 0 || m_filler < 0 ||
-            ::bind(m_listen, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
-            ::listen(m_listen, 0) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
-            ::connect(m_filler, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        m_listen = sock::listenOnLoopback(0, m_port);
+        m_filler = m_listen == sock::kNone ? sock::kNone : sock::connectToLoopback(m_port);
+        if (m_filler == sock::kNone)
             qFatal("FullBacklog: cannot set up the listener");
-        m_port = ntohs(address.sin_port);
     }
     ~FullBacklog()
     {
-        ::close(m_filler);
-        ::close(m_listen);
+        sock::close(m_filler);
+        sock::close(m_listen);
     }
     FullBacklog(const FullBacklog &) = delete;
     FullBacklog &operator=(const FullBacklog &) = delete;
@@ -103,9 +93,9 @@ public:
     QByteArray authority() const { return "127.0.0.1:" + QByteArray::number(m_port); }
 
 private:
-    int m_listen = -1;
-    int m_filler = -1;
-    quint16 m_port = 0;
+    sock::Socket m_listen = sock::kNone;
+    sock::Socket m_filler = sock::kNone;
+    unsigned short m_port = 0;
 };
 
 } // namespace

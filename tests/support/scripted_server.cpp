@@ -1,18 +1,11 @@
 #include "tests/support/scripted_server.h"
 
-#include <arpa/inet.h>
+#include "tests/support/plain_socket.h"
+
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,16 +20,17 @@ enum class Ending { Graceful, Abrupt };
 
 [[noreturn]] void fail(const char *what)
 {
-    qFatal("ScriptedServer: %s failed: %s", what, std::strerror(errno));
+    qFatal("ScriptedServer: %s failed: %s", what, sock::errorText(sock::lastError()).c_str());
 }
 
 } // namespace
 
 struct ScriptedServer::State {
     QList<ConnectionScript> scripts; // read-only once the threads run
-    int listenFd = -1;
-    int wakeRead = -1; // becomes readable, and stays so, when the server is being destroyed
-    int wakeWrite = -1;
+    sock::Socket listenFd = sock::kNone;
+    // wakeRead becomes readable, and stays so, when the server is being destroyed.
+    sock::Socket wakeRead = sock::kNone;
+    sock::Socket wakeWrite = sock::kNone;
     quint16 port = 0;
     std::atomic<int> accepted{0};
 
@@ -48,36 +42,32 @@ struct ScriptedServer::State {
     std::thread acceptor;
     std::vector<std::thread> workers; // one per scripted connection; touched by the acceptor only
 
-    Wait wait(int fd, short events, int timeoutMs) const;
-    bool pause(int ms) const { return wait(-1, 0, ms) != Wait::Stop; }
-    Read readRequest(int fd, QByteArray &buffer, QByteArray &request);
-    bool send(int fd, const char *data, qsizetype size) const;
-    bool dribble(int fd, const char *data, qsizetype size, int pauseMs) const;
-    void stall(int fd) const;
+    Wait wait(sock::Socket fd, short events, int timeoutMs) const;
+    bool pause(int ms) const { return wait(sock::kNone, 0, ms) != Wait::Stop; }
+    Read readRequest(sock::Socket fd, QByteArray &buffer, QByteArray &request);
+    bool send(sock::Socket fd, const char *data, qsizetype size) const;
+    bool dribble(sock::Socket fd, const char *data, qsizetype size, int pauseMs) const;
+    void stall(sock::Socket fd) const;
     void record(QByteArray request);
     void markClosed(int index);
     void acceptLoop();
-    Ending play(int fd, const ConnectionScript &script);
-    void serve(int fd, int index);
+    Ending play(sock::Socket fd, const ConnectionScript &script);
+    void serve(sock::Socket fd, int index);
 };
 
-Wait ScriptedServer::State::wait(int fd, short events, int timeoutMs) const
+Wait ScriptedServer::State::wait(sock::Socket fd, short events, int timeoutMs) const
 {
-    // A negative fd is ignored by poll(), which turns this into an interruptible sleep.
-    pollfd fds[2] = {{wakeRead, POLLIN, 0}, {fd, events, 0}};
-    for (;;) {
-        const int n = ::poll(fds, 2, timeoutMs);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("poll");
-        if (fds[0].revents != 0)
-            return Wait::Stop;
-        return n == 0 ? Wait::TimedOut : Wait::Ready;
-    }
+    // Without a socket to watch, this is a sleep that the server's end interrupts.
+    sock::PollEntry fds[2] = {{wakeRead, sock::kReadable, 0}, {fd, events, 0}};
+    const int n = sock::poll(fds, 2, timeoutMs);
+    if (n < 0)
+        fail("poll");
+    if (fds[0].revents != 0)
+        return Wait::Stop;
+    return n == 0 ? Wait::TimedOut : Wait::Ready;
 }
 
-Read ScriptedServer::State::readRequest(int fd, QByteArray &buffer, QByteArray &request)
+Read ScriptedServer::State::readRequest(sock::Socket fd, QByteArray &buffer, QByteArray &request)
 {
     qsizetype searchFrom = 0;
     for (;;) {
@@ -88,15 +78,16 @@ Read ScriptedServer::State::readRequest(int fd, QByteArray &buffer, QByteArray &
             return Read::Whole;
         }
         searchFrom = qMax<qsizetype>(0, buffer.size() - (kEndOfHead.size() - 1));
-        if (wait(fd, POLLIN, -1) == Wait::Stop)
+        if (wait(fd, sock::kReadable, -1) == Wait::Stop)
             return Read::Stop;
         char chunk[16384];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        sock::Outcome outcome;
+        const std::ptrdiff_t n = sock::receive(fd, chunk, sizeof chunk, outcome);
         if (n > 0) {
             buffer.append(chunk, n);
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        if (outcome == sock::Outcome::WouldBlock || outcome == sock::Outcome::Interrupted)
             continue;
         if (!buffer.isEmpty())
             record(std::exchange(buffer, {}));
@@ -104,24 +95,26 @@ Read ScriptedServer::State::readRequest(int fd, QByteArray &buffer, QByteArray &
     }
 }
 
-bool ScriptedServer::State::send(int fd, const char *data, qsizetype size) const
+bool ScriptedServer::State::send(sock::Socket fd, const char *data, qsizetype size) const
 {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        sock::Outcome outcome;
+        const std::ptrdiff_t n = sock::send(fd, data, std::size_t(size), outcome);
         if (n > 0) {
             data += n;
             size -= n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (wait(fd, POLLOUT, -1) == Wait::Stop)
+        } else if (outcome == sock::Outcome::WouldBlock) {
+            if (wait(fd, sock::kWritable, -1) == Wait::Stop)
                 return false;
-        } else if (!(n < 0 && errno == EINTR)) {
+        } else if (outcome != sock::Outcome::Interrupted) {
             return false;
         }
     }
     return true;
 }
 
-bool ScriptedServer::State::dribble(int fd, const char *data, qsizetype size, int pauseMs) const
+bool ScriptedServer::State::dribble(sock::Socket fd, const char *data, qsizetype size,
+                                    int pauseMs) const
 {
     for (qsizetype i = 0; i < size; ++i) {
         if (i > 0 && !pause(pauseMs))
@@ -132,14 +125,15 @@ bool ScriptedServer::State::dribble(int fd, const char *data, qsizetype size, in
     return true;
 }
 
-void ScriptedServer::State::stall(int fd) const
+void ScriptedServer::State::stall(sock::Socket fd) const
 {
     // Whatever the client still sends is read and dropped, so that its arrival cannot wake
     // poll() over and over.
-    while (wait(fd, POLLIN, -1) == Wait::Ready) {
+    while (wait(fd, sock::kReadable, -1) == Wait::Ready) {
         char chunk[4096];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        sock::Outcome outcome;
+        const std::ptrdiff_t n = sock::receive(fd, chunk, sizeof chunk, outcome);
+        if (n == 0 || outcome == sock::Outcome::Failed)
             return;
     }
 }
@@ -163,18 +157,19 @@ namespace {
 
 // The client sees every byte sent, then end of stream. Unread input would make close()
 // send a reset instead, and a reset can discard data the client has not read yet.
-void closeGracefully(int fd)
+void closeGracefully(sock::Socket fd)
 {
-    ::shutdown(fd, SHUT_WR);
+    sock::shutDownSending(fd);
     char chunk[4096];
-    while (::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+    sock::Outcome outcome; // the socket does not block: this reads what is there
+    while (sock::receive(fd, chunk, sizeof chunk, outcome) > 0) {
     }
-    ::close(fd);
+    sock::close(fd);
 }
 
 } // namespace
 
-Ending ScriptedServer::State::play(int fd, const ConnectionScript &script)
+Ending ScriptedServer::State::play(sock::Socket fd, const ConnectionScript &script)
 {
     QByteArray buffer; // bytes read past the end of the request before
     QByteArray request;
@@ -209,28 +204,26 @@ Ending ScriptedServer::State::play(int fd, const ConnectionScript &script)
     return Ending::Graceful;
 }
 
-void ScriptedServer::State::serve(int fd, int index)
+void ScriptedServer::State::serve(sock::Socket fd, int index)
 {
     if (play(fd, scripts.at(index)) == Ending::Graceful)
         closeGracefully(fd);
     else
-        ::close(fd);
+        sock::close(fd);
     markClosed(index);
 }
 
 void ScriptedServer::State::acceptLoop()
 {
-    while (wait(listenFd, POLLIN, -1) == Wait::Ready) {
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
+    while (wait(listenFd, sock::kReadable, -1) == Wait::Ready) {
+        const sock::Socket fd = sock::acceptFrom(listenFd);
+        if (fd == sock::kNone) {
             // Out of descriptors and the like: back off rather than spin on a ready socket.
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR &&
-                errno != ECONNABORTED && !pause(20))
+            if (!pause(20))
                 return;
             continue;
         }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one); // dribbled bytes go alone
+        sock::setNoDelay(fd); // dribbled bytes go alone
         const int index = accepted.fetch_add(1);
         if (index < scripts.size()) {
             workers.emplace_back([this, fd, index] { serve(fd, index); });
@@ -246,27 +239,12 @@ ScriptedServer::ScriptedServer(QList<ConnectionScript> scripts) : m_state(new St
     State &s = *m_state;
     s.scripts = std::move(scripts);
 
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC) != 0)
-        fail("pipe2");
-    s.wakeRead = wake[0];
-    s.wakeWrite = wake[1];
-
-    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (s.listenFd < 0)
-        fail("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(s.listenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        fail("bind");
-    if (::listen(s.listenFd, SOMAXCONN) != 0)
-        fail("listen");
-    socklen_t length = sizeof address;
-    if (::getsockname(s.listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        fail("getsockname");
-    s.port = ntohs(address.sin_port);
+    sock::startUp();
+    if (!sock::connectedPair(s.wakeRead, s.wakeWrite))
+        fail("the wake-up pair");
+    s.listenFd = sock::listenOnLoopback(SOMAXCONN, s.port);
+    if (s.listenFd == sock::kNone || !sock::setNonBlocking(s.listenFd))
+        fail("listening on loopback");
 
     s.acceptor = std::thread([&s] { s.acceptLoop(); });
 }
@@ -275,14 +253,15 @@ ScriptedServer::~ScriptedServer()
 {
     State &s = *m_state;
     const char byte = 1;
-    while (::write(s.wakeWrite, &byte, 1) < 0 && errno == EINTR) {
+    sock::Outcome outcome;
+    while (sock::send(s.wakeWrite, &byte, 1, outcome) < 0 && outcome != sock::Outcome::Failed) {
     }
     s.acceptor.join();
     for (std::thread &worker : s.workers)
         worker.join();
-    ::close(s.listenFd);
-    ::close(s.wakeRead);
-    ::close(s.wakeWrite);
+    sock::close(s.listenFd);
+    sock::close(s.wakeRead);
+    sock::close(s.wakeWrite);
 }
 
 quint16 ScriptedServer::port() const
