@@ -1,7 +1,8 @@
 #include "tools/demo_service/demo_reply.h"
 
+#include "service/text_codec.h"
+
 #include <QString>
-#include <QStringEncoder>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -175,14 +176,7 @@ QByteArray forecastReply(int count)
         return {};
     if (const auto found = built.find(count); found != built.end())
         return found->second;
-    QStringEncoder encoder("windows-1251");
-    if (!encoder.isValid())
-        return {};
-    QByteArray bytes = encoder.encode(buildText(count));
-    if (encoder.hasError())
-        return {};
-    built.emplace(count, bytes);
-    return bytes;
+    return built.emplace(count, toCp1251(buildText(count))).first->second;
 }
 
 QByteArray refusalReply()

@@ -169,8 +169,6 @@ int main(int argc, char *argv[])
     if (!endpoint->address.isLoopback())
         return fail(QStringLiteral("refusing to listen on %1: not a loopback address")
                         .arg(endpoint->address.toString()));
-    if (forecastReply(count).isEmpty())
-        return fail(QStringLiteral("this Qt cannot encode Windows-1251 (it needs ICU)"));
 
     QFile log;
     if (parser.isSet(requestLog)) {
