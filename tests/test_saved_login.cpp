@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <QScopeGuard>
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -60,7 +63,7 @@ private slots:
     void cannotOpen();
     void refusedByTheSystem_data();
     void refusedByTheSystem();
-    void failedWriteKeepsOldFile();
+    void failedSaveKeepsOldFile();
     void workingDirectoryAtCallTime();
     void errorBoxText_data();
     void errorBoxText();
@@ -194,11 +197,21 @@ void TestSavedLogin::folderNamedLikeTheFile()
 
 void TestSavedLogin::cannotOpen()
 {
-    // A socket in the file's place cannot be opened by anyone, root included.
+    // A file in the file's place that nobody can open, an administrator included.
     QTemporaryDir dir;
     const QString path = pathIn(dir);
+#ifdef Q_OS_WIN
+    // On Windows: a file another handle holds open and shares with no one.
+    writeFile(path, "u\r\np\r\n");
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+                                    0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([held] { CloseHandle(held); });
+#else
+    // Elsewhere: a socket, which no one can open as a file.
     QLocalServer server;
     QVERIFY(server.listen(path));
+#endif
 
     const SavedLoginRead result = readSavedLogin(dir.path());
     QVERIFY(result.found); // the remember box is ticked before the error shows
@@ -267,15 +280,26 @@ void TestSavedLogin::refusedByTheSystem()
              old.isNull() ? QStringList() : QStringList{u"cap.log"_s});
 }
 
-void TestSavedLogin::failedWriteKeepsOldFile()
+void TestSavedLogin::failedSaveKeepsOldFile()
 {
-#ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString path = pathIn(dir);
     const QByteArray old("old\r\nfile\r\n");
     writeFile(path, old);
 
-    // A file size limit makes the write itself fail, for root as well.
+#ifdef Q_OS_WIN
+    // On Windows, where a file's size cannot be limited: another program (an
+    // editor, a virus scanner) holds the old file open and lets nobody replace
+    // it, so the new file, written whole, cannot take its place.
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([held] { CloseHandle(held); });
+    verifyFileError(SaveLogin({"new login", "new password"}, dir.path()), u"Cannot create file",
+                    path);
+#else
+    // Elsewhere: a file size limit makes the write itself fail, for root as well.
     rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
@@ -285,14 +309,12 @@ void TestSavedLogin::failedWriteKeepsOldFile()
     const std::optional<QString> error = SaveLogin({"new login", "new password"}, dir.path());
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-
     QCOMPARE(error, QStringLiteral("Stream write error"));
+#endif
+
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("cap.log")});
-#else
-    QSKIP("needs a file size limit");
-#endif
 }
 
 void TestSavedLogin::workingDirectoryAtCallTime()
