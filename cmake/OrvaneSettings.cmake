@@ -15,7 +15,10 @@ target_compile_definitions(orvane_settings INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH
     QT_USE_QSTRINGBUILDER
-    QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400
+    # Windows headers: no min and max macros, and only the common parts.
+    $<$<PLATFORM_ID:Windows>:NOMINMAX>
+    $<$<PLATFORM_ID:Windows>:WIN32_LEAN_AND_MEAN>)
 if(MSVC)
     target_compile_options(orvane_settings INTERFACE /W4 /permissive- /utf-8)
     if(ORVANE_WERROR)

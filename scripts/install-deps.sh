@@ -4,6 +4,7 @@
 #   install-deps.sh        what the test command needs
 #   install-deps.sh run    what the run command needs
 #   install-deps.sh package  what building the Debian package needs
+#   install-deps.sh windows  what building for Windows and testing under Wine need
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6)
@@ -11,6 +12,13 @@ if [ "${1:-}" = run ]; then
     # The window needs an X11 display; Qt's X11 platform plugin needs these at run time.
     # ss (iproute2) names the program that holds the demo service's port.
     packages+=(libxcb-cursor0 libxkbcommon-x11-0 iproute2)
+elif [ "${1:-}" = windows ]; then
+    # The MinGW-w64 compiler with POSIX threads (Qt needs std::thread), Qt's source
+    # package and the tools that unpack and patch it, Wine to run the build, NSIS for
+    # the installer, and an X server, synthetic input and a picture tool for the
+    # program's window under Wine.
+    packages+=(g++-mingw-w64-x86-64-posix dpkg-dev xz-utils patch wine wine64 nsis
+               xvfb xauth xdotool x11-apps iproute2 util-linux python3)
 elif [ "${1:-}" = package ]; then
     # CPack's Debian generator reads the libraries' package names with dpkg-shlibdeps
     # and tells executables apart with file; dpkg-buildflags gives Debian's hardening;

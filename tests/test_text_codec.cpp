@@ -67,11 +67,11 @@ void TestTextCodec::everyByteAsTheSystemConvertsIt()
     if (systemDecode("A") != u"A")
         QFAIL("this system cannot convert Windows-1251 (on Linux: Qt without ICU)");
     for (int b = 0; b < 256; ++b) {
-        const QByteArray byte(1, char(b));
-        if (byte.front() == kUnassigned)
+        const QByteArray single(1, char(b));
+        if (single.front() == kUnassigned)
             continue; // not every system gives it a character; knownLetters pins it
-        const QString expected = systemDecode(byte);
-        QVERIFY2(fromCp1251(byte) == expected,
+        const QString expected = systemDecode(single);
+        QVERIFY2(fromCp1251(single) == expected,
                  qPrintable(QStringLiteral("byte 0x%1").arg(b, 2, 16, QLatin1Char('0'))));
         QCOMPARE(toCp1251(expected), systemEncode(expected));
     }
@@ -81,12 +81,12 @@ void TestTextCodec::everyByteRoundTrips()
 {
     QSet<QChar> seen;
     for (int b = 0; b < 256; ++b) {
-        const QByteArray byte(1, char(b));
-        const QString text = fromCp1251(byte);
+        const QByteArray single(1, char(b));
+        const QString text = fromCp1251(single);
         QCOMPARE(text.size(), 1);
         QVERIFY2(!seen.contains(text.front()), "two bytes decode to one character");
         seen.insert(text.front());
-        QCOMPARE(toCp1251(text), byte);
+        QCOMPARE(toCp1251(text), single);
     }
 }
 
