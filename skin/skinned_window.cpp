@@ -44,9 +44,13 @@ SkinnedWindow::SkinnedWindow(QWidget *parent)
       m_closeButton(new CaptionButton(QStyle::SP_TitleBarCloseButton, this)),
       m_systemMenu(new QMenu(this))
 {
+#ifndef Q_OS_WIN
     // Before the first show: corners outside the outline stay clear with and
-    // without a compositor.
+    // without a compositor. Windows cuts the outline with the window's region
+    // alone, as its own skinned programs do; a translucent window would be a
+    // layered one, repainted whole on every change.
     setAttribute(Qt::WA_TranslucentBackground);
+#endif
     installSkinnedWindowAccessibility();
     m_systemButton->setObjectName(QStringLiteral("systemMenuButton"));
     m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));

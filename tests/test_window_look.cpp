@@ -406,9 +406,15 @@ void TestWindowLook::outlineOnAGrab()
     for (const QPoint edge :
          {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
         QVERIFY(outline.contains(edge));
-    // The frame picture agrees: clear outside the outline, opaque inside.
     const QImage grab = form.grab().toImage();
+#ifdef Q_OS_WIN
+    // Windows cuts the outline with the window's region alone: no layered window.
+    QVERIFY(!form.testAttribute(Qt::WA_TranslucentBackground));
+#else
+    // The frame picture agrees: clear outside the outline, so corners stay clean
+    // where a compositor draws the window's pixels and not its shape.
     QCOMPARE(grab.pixelColor(0, 0).alpha(), 0);
+#endif
     QCOMPARE(grab.pixelColor(w / 2, 1).alpha(), 255);
     QCOMPARE(grab.pixelColor(w / 2, h / 2).alpha(), 255);
 
