@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole suite: the format check, then the tests
-# three ways: a plain build, a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target from its
-# committed corpus. Warnings are errors in every build.
+# four ways: a plain build, a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a short run of every fuzz target from its
+# committed corpus, and the Windows build under Wine with its installer.
+# Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -42,3 +43,11 @@ echo "== Fuzz targets, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \
     -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF -DORVANE_FUZZ_SECONDS="$fuzz_seconds"
 ctest --test-dir build/fuzz --output-on-failure
+
+echo "== Windows build under Wine: its tests, 20 starts, a session of the installed program"
+# The first run also builds Qt for Windows (about 25 minutes), kept for later runs.
+scripts/build-windows.sh -DORVANE_WERROR=ON >/dev/null
+wine=build/windows/windows/run-under-wine
+trap '"$wine" --stop >/dev/null 2>&1 || true' EXIT
+"$wine" --prepare
+ctest --test-dir build/windows --output-on-failure -j2

@@ -10,6 +10,7 @@ import ctypes
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -90,9 +91,14 @@ class Session:
         signal.alarm(max(1, int(self.deadline - time.monotonic())))
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         signal.alarm(0)
         self.end_all()
+        # A failed test's folder stays for a look at its logs and pictures.
+        if exc_type is None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        else:
+            print(f"The test's files are kept in {self.folder}", file=sys.stderr)
         return False
 
     def _on_signal(self, number, frame):
