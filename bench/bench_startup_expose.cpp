@@ -3,6 +3,10 @@
 // the same size, alternating in one run; then each one's RSS once painted and
 // idle.
 //
+// With --through LAUNCHER both programs start through it (LAUNCHER PROGRAM), as
+// the Windows build's run-under-wine starts Windows programs under Wine; the
+// RSS is then that of the Wine process that hosts each program.
+//
 // This client takes the window manager's part (SubstructureRedirect on the
 // root): a top-level window is mapped only when it asks for the window to be
 // mapped, after it has selected Expose on the window, so no Expose can come
@@ -212,8 +216,8 @@ struct Sample {
     double idleRssMb = 0;
 };
 
-Sample startOnce(Display &display, const std::string &program, std::vector<char *> &env,
-                 const std::filesystem::path &folder)
+Sample startOnce(Display &display, const std::string &launcher, const std::string &program,
+                 std::vector<char *> &env, const std::filesystem::path &folder)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -222,15 +226,17 @@ Sample startOnce(Display &display, const std::string &program, std::vector<char 
     const std::string log = (folder.parent_path() / "child.log").string();
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string path = program;
-    char *argv[] = {path.data(), nullptr};
+    std::vector<std::string> args{program};
+    if (!launcher.empty())
+        args.insert(args.begin(), launcher);
+    std::vector<char *> argv = pointersTo(args);
 
     display.expectExpose();
     Clock::time_point exposed;
     pid_t pid = 0;
     const auto start = Clock::now();
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()) != 0)
-        fail("cannot start " + program);
+    if (posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.data(), env.data()) != 0)
+        fail("cannot start " + args.front());
     posix_spawn_file_actions_destroy(&actions);
     if (!display.pump(
             20000, [&] { return !display.waiting(); }, &exposed))
@@ -274,6 +280,7 @@ int main(int argc, char **argv)
 {
     const std::string program = argument(argc, argv, "--program", ORVANE_PROGRAM_PATH);
     const std::string floorProgram = argument(argc, argv, "--floor", MINIMAL_WINDOW_PATH);
+    const std::string launcher = argument(argc, argv, "--through", "");
     const int runs = std::stoi(argument(argc, argv, "--runs", "15"));
     const bool verbose = argument(argc, argv, "--verbose", "0") != "0";
 
@@ -298,15 +305,16 @@ int main(int argc, char **argv)
                 envStrings.emplace_back(*entry);
         }
         envStrings.push_back("DISPLAY=" + displayName);
-        envStrings.emplace_back("QT_QPA_PLATFORM=xcb");
+        if (launcher.empty())
+            envStrings.emplace_back("QT_QPA_PLATFORM=xcb");
         std::vector<char *> env = pointersTo(envStrings);
 
         const std::string programs[2] = {program, floorProgram};
-        startOnce(display, program, env, work); // warms the file cache for both
-        startOnce(display, floorProgram, env, work);
+        startOnce(display, launcher, program, env, work); // warms the file cache for both
+        startOnce(display, launcher, floorProgram, env, work);
         for (int run = 0; run < 2 * runs; ++run) {
             const int which = run % 2;
-            const Sample sample = startOnce(display, programs[which], env, work);
+            const Sample sample = startOnce(display, launcher, programs[which], env, work);
             samples[which].push_back(sample);
             if (verbose)
                 std::fprintf(stderr, "%s: %.1f ms, %.1f MB\n", which ? "minimal" : "orvane",
@@ -327,7 +335,9 @@ int main(int argc, char **argv)
     const double startFloor = medianOf(1, &Sample::startMs);
     const double rss = medianOf(0, &Sample::idleRssMb);
     const double rssFloor = medianOf(1, &Sample::idleRssMb);
-    const std::string of = " (median of " + std::to_string(runs) + ")";
+    const std::string of =
+        (launcher.empty() ? "" : " through " + std::filesystem::path(launcher).filename().string()) +
+        " (median of " + std::to_string(runs) + ")";
     orvane::bench::printRow({"start-up to first Expose" + of, format("%.1f ms", start),
                              format("minimal window %.1f ms", startFloor), start / startFloor,
                              "<= 1.3x", start / startFloor <= 1.3});

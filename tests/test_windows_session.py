@@ -27,6 +27,7 @@ APP_ID = "example.orvane.Client"
 # control, so a control at page position (x, y) is at (x + 7, y + 52).
 PAGE = (7, 52)
 PICTURE = (100, 100)
+PASSWORD = (384 + 300, 344 + 10)
 ZAP = (392 + 48, 392 + 12)
 LOGIN = (504 + 68, 432 + 14)
 REFRESH = (0 + 48, 0 + 12)
@@ -134,14 +135,30 @@ def main():
         # keyboard then starts on the tab strip; Tab visits the login, then the
         # password.
         click(at(rect, PICTURE))
-        for key in ("Tab", "demo", "Tab", "demo"):
-            if key == "Tab":
-                xdotool("key", "Tab")
-            else:
-                xdotool("type", "--delay", "30", key)
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "30", "demo")
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "30", "wrong")
         click(at(rect, ZAP))
         click(at(rect, LOGIN))
 
+        # Refused: a message box titled with the application title, from the
+        # program's file name; Enter presses its OK.
+        session.wait_until(lambda: len(session.windows_of("^Orvane$")) == 2,
+                           "the message box titled \"Orvane\"", watch=[client])
+        heads = new_requests(2, client)
+        check(heads[1].startswith(b"GET /login/orvane.php?login=demo&pass=wrong HTTP/1.1\r\n"),
+              f"the refused login request: {heads[1]!r}")
+        saved = os.path.join(work, "cap.log")
+        check(not os.path.exists(saved), "a refused login wrote the saved-login file")
+        xdotool("key", "Return")
+        session.wait_until(lambda: len(session.windows_of("^Orvane$")) == 1,
+                           "the message box to close", watch=[client])
+
+        click(at(rect, PASSWORD))
+        xdotool("key", "End", *["BackSpace"] * len("wrong"))
+        xdotool("type", "--delay", "30", "demo")
+        click(at(rect, LOGIN))
         session.wait_until(lambda: window_name(window) == caption,
                            f"the caption {caption!r}", watch=[client])
         heads = new_requests(3, client)
@@ -153,7 +170,6 @@ def main():
         pink = session.wait_until(lambda: pink_height(rect), "the played matches in the grid",
                                   watch=[client])
         Screen().save_png(os.path.join(session.folder, "forecast.png"), rect)
-        saved = os.path.join(work, "cap.log")
         with open(saved, "rb") as file:
             check(file.read() == b"demo\r\ndemo\r\n", "the saved-login file's bytes")
 
