@@ -13,6 +13,7 @@ import http.client
 import os
 import re
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
@@ -72,6 +73,14 @@ def served_login(host, port):
     return caption, played
 
 
+def program_resources(path):
+    """The program's icon and version resources, as the MinGW resource tool lists them."""
+    listed = subprocess.run(["x86_64-w64-mingw32-windres", "-i", path, "-O", "rc"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    check(listed.returncode == 0, f"the resources of {path} cannot be read")
+    return listed.stdout.decode("latin-1")
+
+
 def in_own_network():
     """Runs this test again in a network namespace of its own, with its loopback up."""
     if os.environ.get("ORVANE_TEST_OWN_NETWORK") == "1":
@@ -109,6 +118,11 @@ def main():
               f"the shortcut starts {shortcut.target}")
         check(os.path.samefile(work, os.path.join(local, "Orvane")),
               f"the shortcut's working folder is {shortcut.working_folder}")
+        resources = program_resources(os.path.join(installed, "Orvane.exe"))
+        for needed in ('"IDI_ICON1" 14 /* RT_GROUP_ICON */', 'VALUE "CompanyName", "Orvane"',
+                       'VALUE "ProductName", "Orvane"', 'VALUE "ProductVersion", "5.0"',
+                       'VALUE "FileVersion", "5.0"'):
+            check(needed in resources, f"the program's resources lack {needed}")
         entry = session.registry_values(UNINSTALL_KEY + "\\" + APP_ID) or {}
         check(entry.get("DisplayName", "").startswith("Orvane")
               and entry.get("DisplayVersion") == "5.0" and "UninstallString" in entry,
