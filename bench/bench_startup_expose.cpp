@@ -336,7 +336,8 @@ int main(int argc, char **argv)
     const double rss = medianOf(0, &Sample::idleRssMb);
     const double rssFloor = medianOf(1, &Sample::idleRssMb);
     const std::string of =
-        (launcher.empty() ? "" : " through " + std::filesystem::path(launcher).filename().string()) +
+        (launcher.empty() ? ""
+                          : " through " + std::filesystem::path(launcher).filename().string()) +
         " (median of " + std::to_string(runs) + ")";
     orvane::bench::printRow({"start-up to first Expose" + of, format("%.1f ms", start),
                              format("minimal window %.1f ms", startFloor), start / startFloor,
