@@ -86,7 +86,9 @@ def in_own_network():
     if os.environ.get("ORVANE_TEST_OWN_NETWORK") == "1":
         return
     os.environ["ORVANE_TEST_OWN_NETWORK"] = "1"
-    command = ["unshare", "--net", "--map-root-user", "sh", "-c",
+    # Root needs no user namespace, and cannot make one inside a chroot.
+    user = [] if os.geteuid() == 0 else ["--map-root-user"]
+    command = ["unshare", "--net", *user, "sh", "-c",
                'ip link set lo up && exec "$0" "$@"', sys.executable, *sys.argv]
     os.execvp(command[0], command)
 
