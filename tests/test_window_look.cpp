@@ -199,8 +199,14 @@ void TestWindowLook::heightRuleGoesWithTheSkin()
     window.form->setSkin(nullptr);
     edit->resize(353, 18);
     QCOMPARE(edit->size(), QSize(353, 18));
+    edit->setMinimumSize(100, 12);
+    edit->setMaximumSize(400, 19);
     window.form->setSkin(stored());
     QCOMPARE(edit->size(), QSize(353, 21));
+    // The limits the edit had of its own come back with the skin gone.
+    window.form->setSkin(nullptr);
+    QCOMPARE(edit->minimumSize(), QSize(100, 12));
+    QCOMPARE(edit->maximumSize(), QSize(400, 19));
 }
 
 void TestWindowLook::fonts_data()
