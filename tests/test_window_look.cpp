@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +74,7 @@ private slots:
     void geometry_data();
     void geometry();
     void heightRuleGoesWithTheSkin();
+    void styleGoesWithTheWindow();
     void fonts_data();
     void fonts();
     void focusOrder_data();
@@ -207,6 +209,21 @@ void TestWindowLook::heightRuleGoesWithTheSkin()
     window.form->setSkin(nullptr);
     QCOMPARE(edit->minimumSize(), QSize(100, 12));
     QCOMPARE(edit->maximumSize(), QSize(400, 19));
+}
+
+// The window's style is its own: the one a skin replaces goes at once, and
+// the last goes with the window.
+void TestWindowLook::styleGoesWithTheWindow()
+{
+    Window window(true);
+    const QPointer<QStyle> first = window.form->style();
+    QCOMPARE(widget<QWidget>(*window.form, "loginedit")->style(), first.data());
+    window.form->setSkin(nullptr);
+    QVERIFY(!first);
+    const QPointer<QStyle> second = window.form->style();
+    QVERIFY(second);
+    window.form.reset();
+    QVERIFY(!second);
 }
 
 void TestWindowLook::fonts_data()
