@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/network_worker.h"
+#include "app/tab_bar_accessible.h"
 #include "service/forecast_reply.h"
 #include "service/login_address.h"
 #include "service/saved_login.h"
@@ -108,6 +109,7 @@ TForm1::TForm1(ServiceEndpoints endpoints, PlatformHooks hooks, std::shared_ptr<
 {
     static const bool resources = (initWindowResources(), true);
     Q_UNUSED(resources);
+    installTabBarAccessibility();
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
     // The tab captions' own font; the pages keep the window's.

@@ -90,6 +90,7 @@ private slots:
     void checkMarkThreePixelsIn_data();
     void checkMarkThreePixelsIn();
     void everyControlHasAnAccessibleName();
+    void onlyTheShownTabIsAnnounced();
 };
 
 void TestWindowLook::storedSkinReads()
@@ -548,6 +549,28 @@ void TestWindowLook::everyControlHasAnAccessibleName()
     QCOMPARE(QAccessible::queryAccessibleInterface(widget<QWidget>(*window.form, "loginedit"))
                  ->text(QAccessible::Name),
              u"LOGIN"_s);
+}
+
+void TestWindowLook::onlyTheShownTabIsAnnounced()
+{
+    Window window(true);
+    auto *page = widget<QTabWidget>(*window.form, "page");
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(page->tabBar());
+    // Each with its place among them.
+    const auto tabs = [strip] {
+        QStringList names;
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QAccessibleInterface *tab = strip->child(i);
+            names << tab->text(QAccessible::Name) + u' ' +
+                         QString::number(strip->indexOfChild(tab));
+        }
+        return names;
+    };
+    QCOMPARE(tabs(), QStringList{u"About 0"_s});
+    page->setCurrentIndex(1);
+    page->setTabVisible(0, false);
+    page->setTabVisible(1, true);
+    QCOMPARE(tabs(), QStringList{u"Forecast 0"_s});
 }
 
 ORVANE_GUI_TEST_MAIN(TestWindowLook)
