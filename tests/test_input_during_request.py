@@ -70,6 +70,9 @@ def main():
                                      f"the message box ({key})", watch=[client])[0]
             session.wait_until(lambda: x.gone(box), f"{key} typed before it to close the box",
                                watch=[client])
+            last = session.requests()[-1]
+            check(last.startswith(b"GET /login/orvane.php?login=demo&pass=wrong "),
+                  f"the last request was not the refused login: {last!r}")
             control(Role.PUSH_BUTTON, "LOGIN")
             check(title_of(app) == "Orvane", "the caption after a refused login")
 
