@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/input_hold.h"
 #include "app/network_worker.h"
+#include "app/tab_bar_accessible.h"
 #include "service/forecast_reply.h"
 #include "service/login_address.h"
 #include "service/saved_login.h"
@@ -104,10 +104,12 @@ TForm1::TForm1(ServiceEndpoints endpoints, PlatformHooks hooks, std::shared_ptr<
       m_endpoints(std::move(endpoints)), m_hooks(std::move(hooks)),
       m_worker(std::make_unique<NetworkWorker>()),
       m_gate(
-          this, [this] { close(); }, [this] { m_worker->abandon(); })
+          this, [this] { close(); }, [this] { m_worker->abandon(); }),
+      m_input(*this)
 {
     static const bool resources = (initWindowResources(), true);
     Q_UNUSED(resources);
+    installTabBarAccessibility();
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
     // The tab captions' own font; the pages keep the window's.
@@ -364,9 +366,10 @@ bool TForm1::wait(NetworkWorker::Job job)
     bool finished = false;
     {
         const HandlerGate::Waiting waiting(m_gate, HandlerGate::Wait::Network);
-        // Input waits until the handler has returned, but the frame's close
-        // button and system menu answer at once, so a close abandons the call.
-        const InputHold hold(*this);
+        // Input waits for the next message box or the handler's return, but
+        // the frame's close button and system menu answer at once, so a close
+        // abandons the call.
+        const InputHold::Holding holding(m_input);
         finished = m_worker->run(std::move(job), QEventLoop::AllEvents);
     }
     QGuiApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "app/desktop_hooks.h"
 #include "app/handler_gate.h"
+#include "app/input_hold.h"
 #include "app/network_worker.h"
 #include "service/credentials.h"
 #include "service/version_probe.h"
@@ -46,9 +47,11 @@ public:
     ~TForm1() override;
 
     // The handlers. While one of them waits for the network or a message box,
-    // a call to another is deferred until it has returned, as user input is.
-    // A close request while one waits for the network abandons the call: the
-    // handlers stop there, without a message, and the window closes at once.
+    // a call to another is deferred until it has returned. Input that arrives
+    // while one waits for the network goes to the message box it then shows,
+    // or to the window once it has returned. A close request while one waits
+    // for the network abandons the call: the handlers stop there, without a
+    // message, and the window closes at once.
     void FormCreate();
     void spSkinXFormButton1Click(); // LOGIN
     void spSkinXFormButton2Click(); // Refresh
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<NetworkWorker> m_worker;
     Credentials m_credentials;
     HandlerGate m_gate;
+    InputHold m_input;
 };
 
 } // namespace orvane

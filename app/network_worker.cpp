@@ -100,6 +100,11 @@ NetworkWorker::NetworkWorker(http::HttpSettings settings)
 
 NetworkWorker::~NetworkWorker()
 {
+    // run() would go on with a worker that is gone, and its caller with an
+    // owner that is gone: a fault of the owner, stopped here before it can
+    // write into freed memory.
+    if (m_waiting)
+        qFatal("NetworkWorker destroyed while run() waits for it");
     m_thread->stop();
     m_thread->wait();
     // Only now: the thread posts to the receiver until it has finished, and

@@ -22,7 +22,8 @@ public:
 
     explicit NetworkWorker(http::HttpSettings settings = {});
     // Cancels the running job, drops queued ones and waits for the thread,
-    // which the cancel ends promptly. Not while run() waits.
+    // which the cancel ends promptly. Never while run() waits: that ends the
+    // program (the owner must not go from inside an event run() delivers).
     ~NetworkWorker();
     NetworkWorker(const NetworkWorker &) = delete;
     NetworkWorker &operator=(const NetworkWorker &) = delete;

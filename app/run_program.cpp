@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QImageReader>
 #include <cstdio>
 #include <orvane/build_config.h>
-#include <thread>
 #include <utility>
 
 namespace orvane {
@@ -51,16 +49,7 @@ int runProgram(int argc, char *argv[], std::function<void()> firstShown)
     // Decoding the skin's pictures is the longest step before the window and
     // needs nothing of the GUI thread's, so it runs beside the checks and the
     // font registration.
-#ifdef Q_OS_WIN
-    // The image plug-ins are searched for on this thread, before the reader's
-    // first picture: on Windows the search matches file names with a regular
-    // expression, whose JIT stack is a thread_local with a destructor, and a
-    // MinGW build mishandles those as a thread ends (a std::thread crashes on
-    // freed memory, a QThread hangs the program's exit). No thread of this
-    // program may make one.
-    QImageReader::supportedImageFormats();
-#endif
-    std::jthread skinReader([] { storedSkin(); });
+    std::jthread skinReader = readStoredSkinAside();
     // Not the display name: Qt would append that to the window's caption.
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     // Lets the task bar and the window manager match the window to its menu entry.

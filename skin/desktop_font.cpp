@@ -3,9 +3,11 @@
 #include "skin/bundled_fonts.h"
 #include "skin/skin_settings.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QRawFont>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
 #include <QtEndian>
@@ -20,10 +22,20 @@ struct WindowsMetrics {
     int cell = 2288; // usWinAscent + usWinDescent of Arial and of its stand-in
 };
 
+// Fonts are made on the GUI thread only: the skin is read on a thread of its
+// own while the GUI thread registers the bundled fonts, and the metrics below
+// are kept unguarded.
+void requireGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        qFatal("orvane: a font was made off the GUI thread");
+}
+
 // From the face's OS/2 table; Arial's values when the face has none.
 WindowsMetrics windowsMetrics(const QFont &font)
 {
-    static QHash<QString, WindowsMetrics> known; // fonts are made on the GUI thread only
+    static QHash<QString, WindowsMetrics> known;
     const QString key = font.family() + (font.bold() ? u"/b"_s : u"/r"_s);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
@@ -46,6 +58,7 @@ WindowsMetrics windowsMetrics(const QFont &font)
 
 int emPixelsForHeight(const QFont &font, int height)
 {
+    requireGuiThread();
     if (height < 0)
         return -height;
     const WindowsMetrics metrics = windowsMetrics(font);

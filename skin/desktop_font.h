@@ -15,7 +15,8 @@ namespace orvane {
 // is the height of the character cell (ascent plus descent of the font's
 // Windows metrics), so the em is the largest whole size whose cell does not
 // exceed it. "Arial" and "MS Sans Serif" resolve to the bundled family by name,
-// even where the machine has fonts of those names.
+// even where the machine has fonts of those names. On the GUI thread only, as
+// every font here is made: a call from another thread ends the program.
 QFont desktopFont(QStringView family, int height, bool bold = false);
 
 // The em in pixels that `height` gives for `font`'s face.

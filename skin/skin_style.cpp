@@ -25,6 +25,8 @@ constexpr int kIndicatorGap = 4;  // between the check mark and its caption
 constexpr int kPageTop = 22;
 // Where polish() keeps a palette the widget had of its own.
 constexpr char kOwnPalette[] = "orvaneOwnPalette";
+// Where the height rule keeps the size limits the widget had before it.
+constexpr char kOwnSizeLimits[] = "orvaneOwnSizeLimits";
 
 QString elementName(const QWidget *widget)
 {
@@ -142,12 +144,16 @@ void SkinStyle::unpolish(QWidget *widget)
 }
 
 // The dimension the element cannot fit is fixed at the element's own; later
-// geometry changes keep it through the widget's size limits.
+// geometry changes keep it through the widget's size limits, which go back to
+// the widget's own when the skin goes.
 void SkinStyle::applyHeightRule(QWidget *widget) const
 {
     const SkinElement *element = heightRuleElement(widget);
-    if (!element)
+    if (!element || element->stretch == SkinStretch::Any)
         return;
+    if (!widget->property(kOwnSizeLimits).isValid())
+        widget->setProperty(kOwnSizeLimits,
+                            QVariantList{widget->minimumSize(), widget->maximumSize()});
     const QSize own = element->piece()->size();
     switch (element->stretch) {
     case SkinStretch::Any:
@@ -166,16 +172,20 @@ void SkinStyle::applyHeightRule(QWidget *widget) const
 
 void SkinStyle::releaseHeightRule(QWidget *widget) const
 {
+    const QVariantList own = widget->property(kOwnSizeLimits).toList();
+    widget->setProperty(kOwnSizeLimits, QVariant());
     const SkinElement *element = heightRuleElement(widget);
-    if (!element)
+    if (!element || own.size() != 2)
         return;
+    const QSize minimum = own[0].toSize();
+    const QSize maximum = own[1].toSize();
     if (element->stretch == SkinStretch::Width || element->stretch == SkinStretch::Fixed) {
-        widget->setMinimumHeight(0);
-        widget->setMaximumHeight(QWIDGETSIZE_MAX);
+        widget->setMinimumHeight(minimum.height());
+        widget->setMaximumHeight(maximum.height());
     }
     if (element->stretch == SkinStretch::Height || element->stretch == SkinStretch::Fixed) {
-        widget->setMinimumWidth(0);
-        widget->setMaximumWidth(QWIDGETSIZE_MAX);
+        widget->setMinimumWidth(minimum.width());
+        widget->setMaximumWidth(maximum.width());
     }
 }
 

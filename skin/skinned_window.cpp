@@ -76,15 +76,9 @@ SkinnedWindow::SkinnedWindow(QWidget *parent)
 
 SkinnedWindow::~SkinnedWindow()
 {
-    // The widgets inside still refer to the style while they are destroyed,
-    // which happens after this body has run.
-    if (m_style)
-        m_style.release()->deleteLater();
-}
-
-QStyle *SkinnedWindow::skinStyle() const
-{
-    return m_style.get();
+    // The widgets inside use the style until they are gone, and QWidget's
+    // destructor would delete them only after the style, a member.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 void SkinnedWindow::setSkin(std::shared_ptr<const Skin> skin)
@@ -92,13 +86,11 @@ void SkinnedWindow::setSkin(std::shared_ptr<const Skin> skin)
     m_skin = std::move(skin);
     if (m_skin)
         QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), kSlicedPicturesKb));
-    std::unique_ptr<SkinStyle> previous = std::move(m_style);
-    m_style = std::make_unique<SkinStyle>(m_skin);
-    m_style->setParent(qApp);
+    // The previous style goes once no widget uses it.
+    const std::unique_ptr<SkinStyle> previous =
+        std::exchange(m_style, std::make_unique<SkinStyle>(m_skin));
     applyStyle(this);
     applyStyle(m_systemMenu);
-    if (previous)
-        previous.release()->deleteLater();
 
     m_systemButton->setSkinPiece(m_skin, buttonPiece(m_skin.get(), "sysmenu"));
     m_minimizeButton->setSkinPiece(m_skin, buttonPiece(m_skin.get(), "minimize"));

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QMenu;
-class QStyle;
 
 namespace orvane {
 
@@ -30,7 +29,6 @@ public:
     // Draws the frame and every widget inside with `skin`; null draws them plainly.
     void setSkin(std::shared_ptr<const Skin> skin);
     const Skin *skin() const { return m_skin.get(); }
-    QStyle *skinStyle() const;
 
     // The client area's size; the window's size follows from it and the frame.
     void setClientSize(QSize size);
@@ -62,7 +60,7 @@ private:
     bool inCaptionBar(QPoint at) const;
 
     std::shared_ptr<const Skin> m_skin;
-    std::unique_ptr<SkinStyle> m_style;
+    std::unique_ptr<SkinStyle> m_style; // the window's and every widget's inside it
     QSize m_clientSize{0, 0};
     CaptionButton *m_systemButton;
     CaptionButton *m_minimizeButton;

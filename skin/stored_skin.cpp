@@ -27,4 +27,18 @@ const SkinRead &storedSkin()
     return read;
 }
 
+std::jthread readStoredSkinAside()
+{
+#ifdef Q_OS_WIN
+    // The image plug-ins are searched for on this thread, before the reader's
+    // first picture: on Windows the search matches file names with a regular
+    // expression, whose JIT stack is a thread_local with a destructor, and a
+    // MinGW build mishandles those as a thread ends (a std::thread crashes on
+    // freed memory, a QThread hangs the program's exit), so no thread but the
+    // GUI thread may make one. The reader only decodes.
+    QImageReader::supportedImageFormats();
+#endif
+    return std::jthread([] { storedSkin(); });
+}
+
 } // namespace orvane

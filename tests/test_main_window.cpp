@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QNetworkProxy>
 #include <QPointer>
@@ -30,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -263,9 +265,12 @@ private slots:
     void editedPasswordGoesOutByteForByte();
     void linkLabelOpensTheMakersSite();
     void inputDuringCallIsHeldUntilItEnds();
+    void keyDuringCallGoesToTheMessageBox_data();
+    void keyDuringCallGoesToTheMessageBox();
 
 private:
-    std::unique_ptr<TForm1> openWindow(const QByteArray &authority);
+    std::unique_ptr<TForm1> openWindow(const QByteArray &authority,
+                                       std::function<void(PlatformHooks &)> adjust = {});
     QString capLogPath() const { return m_dir->filePath(u"cap.log"_s); }
     void pressLogin(TForm1 &form)
     {
@@ -299,10 +304,13 @@ void TestMainWindow::init()
     m_opened.clear();
 }
 
-std::unique_ptr<TForm1> TestMainWindow::openWindow(const QByteArray &authority)
+std::unique_ptr<TForm1> TestMainWindow::openWindow(const QByteArray &authority,
+                                                   std::function<void(PlatformHooks &)> adjust)
 {
     PlatformHooks hooks = recordingHooks(m_messages, m_errors, m_opened, m_dir->path());
     hooks.probeTimeout = std::chrono::seconds(20);
+    if (adjust)
+        adjust(hooks);
     auto form = std::make_unique<TForm1>(ServiceEndpoints{authority, kMakerSite}, hooks);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
@@ -874,6 +882,57 @@ void TestMainWindow::inputDuringCallIsHeldUntilItEnds()
     // then ran a Refresh of its own.
     QTRY_COMPARE(server.requests.size(), 5);
     QCOMPARE(pressedWhileWaiting, QList<bool>({false, false}));
+}
+
+// Typed while a refused LOGIN waits: the message box the refusal opens reads
+// it, as it is the next to read input, and closes.
+void TestMainWindow::keyDuringCallGoesToTheMessageBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Return, the default button") << int(Qt::Key_Return) << u"\r"_s;
+    QTest::newRow("space, the focused button") << int(Qt::Key_Space) << u" "_s;
+}
+
+void TestMainWindow::keyDuringCallGoesToTheMessageBox()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+
+    TForm1 *window = nullptr;
+    LoopServer *loop = nullptr;
+    LoopServer server([&](const QByteArray &request) {
+        if (request.startsWith("GET /refresh/"))
+            return kProbeOk;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(type, key, {}, text));
+        // Answered once the key has been handled.
+        loop->gated = true;
+        QMetaObject::invokeMethod(
+            loop,
+            [loop] {
+                loop->gated = false;
+                loop->release();
+            },
+            Qt::QueuedConnection);
+        return ok("Fail");
+    });
+    loop = &server;
+    QList<int> closedWith;
+    const auto form = openWindow(server.authority(), [&](PlatformHooks &hooks) {
+        hooks.showMessage = [this, &closedWith](const QString &message) {
+            m_messages << message;
+            QMessageBox box(QMessageBox::NoIcon, u"Orvane"_s, message, QMessageBox::Ok);
+            QTimer::singleShot(20'000, &box, [&box] { box.done(-1); }); // only if the key is lost
+            closedWith << box.exec();
+        };
+    });
+    window = form.get();
+    pressLogin(*form);
+
+    QCOMPARE(m_messages, QStringList{u"Autorization Failed!"_s});
+    QCOMPARE(closedWith, QList<int>{QMessageBox::Ok});
+    QCOMPARE(screenOf(*form), u"login"_s);
 }
 
 void TestMainWindow::linkLabelOpensTheMakersSite()

@@ -46,6 +46,13 @@ def main():
             control(role, name)
         frame = control(Role.FRAME)
         check(frame.get_name() == "Orvane", f"the window is named {frame.get_name()!r}")
+
+        # Only the tab of the page that shows, whatever a reader asks for.
+        def tabs():
+            strip = control(Role.PAGE_TAB_LIST)
+            return [strip.get_child_at_index(i).get_name() for i in range(strip.get_child_count())]
+
+        check(tabs() == ["About"], f"the tabs of the login page: {tabs()}")
         unnamed = [node.get_role_name() for node in tree.walk(frame)
                    if node.get_role() not in (Role.FILLER, Role.PANEL, Role.LAYERED_PANE)
                    and not node.get_name()]
@@ -110,6 +117,7 @@ def main():
         first = [Atspi.Table.get_accessible_at(grid, 0, c).get_name() for c in range(columns)]
         check(first[headers.index("League")], f"the first row {first}")
         control(Role.LABEL, f"Count: {rows}")
+        check(tabs() == ["Forecast"], f"the tabs of the forecast page: {tabs()}")
 
         tree.press(control(Role.PUSH_BUTTON, "Close"), "Press")
         session.wait_until(lambda: client.poll() is not None, "the client to end")

@@ -293,6 +293,9 @@ void TestSkinReader::highDensityPictureMeasured()
 
 void TestSkinReader::storedSkin()
 {
+    // Read as the program reads it, on a thread of its own, which may make no
+    // font: this test has no GUI application, so resolving one would end it.
+    readStoredSkinAside().join();
     const SkinRead &stored = orvane::storedSkin();
     QVERIFY2(stored.skin, qPrintable(stored.error));
     const Skin &skin = *stored.skin;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +74,7 @@ private slots:
     void geometry_data();
     void geometry();
     void heightRuleGoesWithTheSkin();
+    void styleGoesWithTheWindow();
     void fonts_data();
     void fonts();
     void focusOrder_data();
@@ -88,6 +90,7 @@ private slots:
     void checkMarkThreePixelsIn_data();
     void checkMarkThreePixelsIn();
     void everyControlHasAnAccessibleName();
+    void onlyTheShownTabIsAnnounced();
 };
 
 void TestWindowLook::storedSkinReads()
@@ -199,8 +202,29 @@ void TestWindowLook::heightRuleGoesWithTheSkin()
     window.form->setSkin(nullptr);
     edit->resize(353, 18);
     QCOMPARE(edit->size(), QSize(353, 18));
+    edit->setMinimumSize(100, 12);
+    edit->setMaximumSize(400, 19);
     window.form->setSkin(stored());
     QCOMPARE(edit->size(), QSize(353, 21));
+    // The limits the edit had of its own come back with the skin gone.
+    window.form->setSkin(nullptr);
+    QCOMPARE(edit->minimumSize(), QSize(100, 12));
+    QCOMPARE(edit->maximumSize(), QSize(400, 19));
+}
+
+// The window's style is its own: the one a skin replaces goes at once, and
+// the last goes with the window.
+void TestWindowLook::styleGoesWithTheWindow()
+{
+    Window window(true);
+    const QPointer<QStyle> first = window.form->style();
+    QCOMPARE(widget<QWidget>(*window.form, "loginedit")->style(), first.data());
+    window.form->setSkin(nullptr);
+    QVERIFY(!first);
+    const QPointer<QStyle> second = window.form->style();
+    QVERIFY(second);
+    window.form.reset();
+    QVERIFY(!second);
 }
 
 void TestWindowLook::fonts_data()
@@ -525,6 +549,28 @@ void TestWindowLook::everyControlHasAnAccessibleName()
     QCOMPARE(QAccessible::queryAccessibleInterface(widget<QWidget>(*window.form, "loginedit"))
                  ->text(QAccessible::Name),
              u"LOGIN"_s);
+}
+
+void TestWindowLook::onlyTheShownTabIsAnnounced()
+{
+    Window window(true);
+    auto *page = widget<QTabWidget>(*window.form, "page");
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(page->tabBar());
+    // Each with its place among them.
+    const auto tabs = [strip] {
+        QStringList names;
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QAccessibleInterface *tab = strip->child(i);
+            names << tab->text(QAccessible::Name) + u' ' +
+                         QString::number(strip->indexOfChild(tab));
+        }
+        return names;
+    };
+    QCOMPARE(tabs(), QStringList{u"About 0"_s});
+    page->setCurrentIndex(1);
+    page->setTabVisible(0, false);
+    page->setTabVisible(1, true);
+    QCOMPARE(tabs(), QStringList{u"Forecast 0"_s});
 }
 
 ORVANE_GUI_TEST_MAIN(TestWindowLook)

@@ -261,7 +261,13 @@ def visible_windows(process):
 
 def click(rect):
     x, y = rect.x + rect.width // 2, rect.y + rect.height // 2
-    xdotool("mousemove", "--sync", x, y, "click", "1")
+    # --sync waits for the pointer to move, which it does not when already there.
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, timeout=30,
+                           stdout=subprocess.PIPE).stdout.decode()
+    if f"X={x}\nY={y}\n" in where:
+        xdotool("click", "1")
+    else:
+        xdotool("mousemove", "--sync", x, y, "click", "1")
 
 
 def arguments():
