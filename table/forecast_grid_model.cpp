@@ -1,6 +1,6 @@
 #include "table/forecast_grid_model.h"
 
-#include "service/text_codec.h"
+#include "text/text_codec.h"
 #include "table/forecast_columns.h"
 
 #include <QBrush>

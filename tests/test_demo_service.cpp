@@ -1,7 +1,7 @@
 #include "service/forecast_reply.h"
 #include "service/http_client.h"
 #include "service/login_address.h"
-#include "service/text_codec.h"
+#include "text/text_codec.h"
 #include "service/version_probe.h"
 
 #include <QProcess>
