@@ -53,12 +53,9 @@ public:
     QByteArrayView orvane() const { return value(Field::Orvane); } // the tipster
     QByteArrayView musum() const { return value(Field::Musum); }   // profit, an integer as text
 
-    // Records that share one text share its buffer too.
-    const char *sharedText() const { return m_text.constData(); }
-    // The text the values are ranges of, and each value's range: a view can
-    // keep these instead of copies of the values.
+    // The text the values are parts of: a view can keep it, shared, instead
+    // of copies of the values.
     const QByteArray &text() const { return m_text; }
-    Range range(Field field) const { return m_ranges[std::size_t(field)]; }
 
     friend bool operator==(const MatchRecord &a, const MatchRecord &b)
     {

@@ -188,7 +188,7 @@ void TestForecastReply::manyUnclosedForecastsStayLinear()
     QCOMPARE(read.matches.size(), 20000);
     QCOMPARE(read.matches.back().home().size(), 1 << 20);
     QCOMPARE(read.matches.front().home(), read.matches.back().home());
-    QVERIFY(read.matches.front().sharedText() == read.matches.back().sharedText());
+    QVERIFY(read.matches.front().text().constData() == read.matches.back().text().constData());
 }
 
 QTEST_GUILESS_MAIN(TestForecastReply)
