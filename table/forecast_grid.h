@@ -54,8 +54,6 @@ public:
 
     // The cell's whole section in the table's coordinates.
     QRect cellRect(int column, int row) const;
-    // Null until the first pop-up.
-    CellPopup *cellPopup() const { return m_popup; }
 
 protected:
     bool viewportEvent(QEvent *event) override;

@@ -46,7 +46,7 @@ struct ActiveGrid {
         QCursor::setPos(global(at));
         QHelpEvent help(QEvent::ToolTip, inViewport(at), global(at));
         QCoreApplication::sendEvent(grid.viewport(), &help);
-        return grid.cellPopup();
+        return grid.findChild<CellPopup *>();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "table/forecast_rows.h"
 #include "tests/support/grid_rows.h"
 #include "tests/support/gui_test_main.h"
+#include "tests/support/match_records.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,8 +23,8 @@ struct Fields {
 
 MatchRecord record(const Fields &f)
 {
-    return MatchRecord::fromValues({f.id, f.date, f.time, f.home, f.away, f.kf, f.itog, f.bet,
-                                    f.score, f.liga, f.orvane, f.musum});
+    return matchRecordOf({f.id, f.date, f.time, f.home, f.away, f.kf, f.itog, f.bet, f.score,
+                          f.liga, f.orvane, f.musum});
 }
 
 } // namespace
