@@ -6,11 +6,11 @@
 #include "service/login_address.h"
 #include "service/saved_login.h"
 #include "service/tag_value.h"
-#include "service/text_codec.h"
 #include "skin/desktop_font.h"
 #include "skin/skin_reader.h"
 #include "table/forecast_grid.h"
 #include "table/forecast_rows.h"
+#include "text/text_codec.h"
 #include "ui_main_window.h"
 
 #include <QCloseEvent>

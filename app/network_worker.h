@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/http_cancel.h"
-#include "service/http_client.h"
+#include "http/http_cancel.h"
+#include "http/http_client.h"
 
 #include <QEventLoop>
 #include <QObject>

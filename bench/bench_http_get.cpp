@@ -1,7 +1,7 @@
 // HttpGetText beside curl, fetching the same 16 MiB body from the same
 // loopback server, interleaved.
 #include "bench/figure_row.h"
-#include "service/http_client.h"
+#include "http/http_client.h"
 #include "tests/support/scripted_server.h"
 
 #include <QCoreApplication>

@@ -45,5 +45,5 @@ endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_config.h.in
                ${CMAKE_BINARY_DIR}/generated/orvane/build_config.h @ONLY)
-# Includes name their layer from the project root: "skin/skin.h", "service/http_client.h".
+# Includes name their layer from the project root: "skin/skin.h", "http/http_client.h".
 target_include_directories(orvane_settings INTERFACE ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -1,6 +1,6 @@
 #include "controls/password_line.h"
 
-#include "service/text_codec.h"
+#include "text/text_codec.h"
 
 #include <QKeyEvent>
 

@@ -169,18 +169,13 @@ int fieldNamed(QByteArrayView rest)
 // A forecast without "</match>" runs on to the next one's closing tag, so
 // several forecasts can share one stretch of text, each starting later in it.
 // One pass over the reply's tags collects the field tags of the open stretch;
-// when its "</match>" comes, every forecast of it gets its fields as ranges,
-// found by walking the tags with forward pointers: ranges of the whole reply
-// when it can be shared, else of one copy of the stretch's text. Time and
-// memory stay linear whatever the server sends.
+// when its "</match>" comes, every forecast of it gets its fields as ranges
+// of the whole reply, found by walking the tags with forward pointers. Time
+// and memory stay linear whatever the server sends.
 class Stretch {
 public:
-    // `shared`, when given, is the whole reply, of which `text` begins
-    // `offset` bytes in.
-    Stretch(QByteArrayView text, const QByteArray *shared, qsizetype offset)
-        : m_text(text), m_shared(shared), m_offset(offset)
-    {
-    }
+    // The offsets it is given count from `offset` bytes into `reply`.
+    Stretch(const QByteArray &reply, qsizetype offset) : m_reply(reply), m_offset(offset) {}
 
     bool isOpen() const { return !m_pending.empty(); }
 
@@ -204,20 +199,12 @@ public:
     // The stretch's "</match>" stands at `end`: append its forecasts, in order.
     void close(QList<MatchRecord> &records, qsizetype end)
     {
-        if (m_shared) {
-            for (const qsizetype begin : m_pending)
-                records.emplace_back(*m_shared, rangesAt(begin, -m_offset, *m_shared));
-            m_pending.clear();
-            return;
-        }
-        const qsizetype base = m_pending.front();
-        if (end - base > std::numeric_limits<qint32>::max()) {
+        if (m_offset + end > std::numeric_limits<qint32>::max()) {
             abandon(records); // beyond what a record's offsets can address
             return;
         }
-        const QByteArray text = m_text.sliced(base, end - base).toByteArray();
         for (const qsizetype begin : m_pending)
-            records.emplace_back(text, rangesAt(begin, base, text));
+            records.emplace_back(m_reply, rangesAt(begin));
         m_pending.clear();
     }
 
@@ -229,9 +216,8 @@ public:
     }
 
 private:
-    // The fields of the forecast at `begin`, as ranges of `recordText`, which
-    // begins at `origin` of the text read.
-    MatchRecord::Ranges rangesAt(qsizetype begin, qsizetype origin, QByteArrayView recordText)
+    // The fields of the forecast at `begin`, as ranges of the reply.
+    MatchRecord::Ranges rangesAt(qsizetype begin)
     {
         MatchRecord::Ranges ranges{};
         for (int i = 0; i < kFieldCount; ++i) {
@@ -245,9 +231,9 @@ private:
                 ++tags.nextClose;
             if (tags.nextClose == tags.closes.size())
                 continue;
-            const MatchRecord::Range value{qint32(valueBegin - origin),
+            const MatchRecord::Range value{qint32(m_offset + valueBegin),
                                            qint32(tags.closes[tags.nextClose] - valueBegin)};
-            ranges[i] = kFields[i].trimmed ? trimmedRange(recordText, value) : value;
+            ranges[i] = kFields[i].trimmed ? trimmedRange(m_reply, value) : value;
         }
         return ranges;
     }
@@ -258,8 +244,7 @@ private:
         std::size_t nextOpen = 0;
         std::size_t nextClose = 0;
     };
-    QByteArrayView m_text;
-    const QByteArray *m_shared;
+    const QByteArray &m_reply;
     qsizetype m_offset;
     std::array<Tags, kFieldCount> m_tags;
     std::vector<qsizetype> m_pending; // where each open forecast's text begins
@@ -277,9 +262,7 @@ bool containsFailMarker(QByteArrayView reply)
     return findFrom(reply, "Fail", 0) >= 0;
 }
 
-namespace {
-
-ForecastReply read(QByteArrayView reply, const QByteArray *shared)
+ForecastReply readForecastReply(const QByteArray &reply)
 {
     ForecastReply result;
     if (findFrom(reply, "Failed", 0) >= 0) {
@@ -290,13 +273,13 @@ ForecastReply read(QByteArrayView reply, const QByteArray *shared)
     if (subscription < 0)
         return result;
     const qsizetype bodyOffset = subscription + kSubscriptionTag.size();
-    const QByteArrayView body = reply.sliced(bodyOffset);
+    const QByteArrayView body = QByteArrayView(reply).sliced(bodyOffset);
 
     const qsizetype titleEnd = findFrom(body, '<', 0);
     result.title = body.first(titleEnd < 0 ? 0 : titleEnd).toByteArray();
     result.profit = TagValue(body, "profit");
 
-    Stretch stretch(body, shared, bodyOffset);
+    Stretch stretch(reply, bodyOffset);
     if (titleEnd < 0)
         return result;
     // Inlined: it runs for every "<" of the reply.
@@ -320,20 +303,6 @@ ForecastReply read(QByteArrayView reply, const QByteArray *shared)
         });
     stretch.abandon(result.matches);
     return result;
-}
-
-} // namespace
-
-ForecastReply readForecastReply(QByteArrayView reply)
-{
-    return read(reply, nullptr);
-}
-
-ForecastReply readForecastReply(const QByteArray &reply)
-{
-    // A record addresses its text with 32-bit offsets.
-    const bool shareable = reply.size() <= std::numeric_limits<qint32>::max();
-    return read(reply, shareable ? &reply : nullptr);
 }
 
 } // namespace orvane

@@ -1,8 +1,7 @@
 #include "service/version_probe.h"
 
-#include "service/http_log.h"
-
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -13,6 +12,9 @@
 
 namespace orvane {
 namespace {
+
+// Why the version check failed; host, port and path at most, as for any request.
+Q_LOGGING_CATEGORY(lcProbe, "orvane.probe")
 
 // Per manager rather than QNetworkProxyFactory::setUseSystemConfiguration(),
 // which would change the whole application from whichever thread probes.

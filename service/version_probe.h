@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/http_cancel.h"
+#include "http/http_cancel.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,7 +32,7 @@ inline constexpr int kProbeRedirectLimit = 10;
 // Blocks for at most `timeout`, and ends soon after `cancel`, when given, is
 // set from any thread. Needs no event loop of the caller's: it runs its own,
 // so any thread with a QCoreApplication alive may call it. Every answer but
-// Current is logged to lcProbe.
+// Current is logged under "orvane.probe".
 [[nodiscard]] ProbeResult ProbeUrl(QByteArrayView url,
                                    std::chrono::milliseconds timeout = kProbeTimeout,
                                    const http::CancelToken *cancel = nullptr);

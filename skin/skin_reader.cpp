@@ -4,6 +4,7 @@
 #include "skin/skin_settings.h"
 
 #include <QHash>
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -85,11 +86,15 @@ Checked<QMargins> margins(const SkinSetting &setting)
 Checked<QColor> colour(const SkinSetting &setting)
 {
     const QByteArrayView value = setting.value;
-    bool ok = value.size() == 7 && value.front() == '#';
-    const uint rgb = ok ? value.sliced(1).toUInt(&ok, 16) : 0;
-    if (!ok)
+    // Six hex digits and nothing else: the number reader alone would also
+    // take a sign, blanks or "0x".
+    const auto hexDigit = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    if (value.size() != 7 || value.front() != '#' ||
+        !std::all_of(value.begin() + 1, value.end(), hexDigit))
         return refusal(setting, u"a colour reads #RRGGBB"_s);
-    return QColor::fromRgb(QRgb(0xff000000u | rgb));
+    return QColor::fromRgb(QRgb(0xff000000u | value.sliced(1).toUInt(nullptr, 16)));
 }
 
 Checked<DesktopFontSpec> font(const SkinSetting &setting)

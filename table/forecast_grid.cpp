@@ -83,17 +83,23 @@ void ForecastGrid::ClearRows()
 
 void ForecastGrid::AddRow()
 {
-    m_model->appendRow();
+    m_model->addRow();
 }
 
 int ForecastGrid::RowCount() const
 {
-    return m_model->rowCount();
+    return m_model->addedRowCount();
 }
 
 void ForecastGrid::SetCellText(int column, int row, const QString &text)
 {
     m_model->setText(column, row, text);
+}
+
+void ForecastGrid::SetCellText(int column, int row, const QByteArray &buffer, QByteArrayView text,
+                               bool decimalComma)
+{
+    m_model->setText(column, row, buffer, text, decimalComma);
 }
 
 void ForecastGrid::SetCellImageIndex(int column, int row, int index)
@@ -111,9 +117,9 @@ void ForecastGrid::SetCellHint(int column, int row, const QString &hint)
     m_model->setHint(column, row, hint);
 }
 
-ForecastGridModel *ForecastGrid::gridModel() const
+void ForecastGrid::SetCellHint(int column, int row, const QByteArray &buffer, QByteArrayView hint)
 {
-    return m_model;
+    m_model->setHint(column, row, buffer, hint);
 }
 
 void ForecastGrid::setFlagImages(const FlagImages &images)

@@ -4,6 +4,8 @@
 #include "table/forecast_grid_model.h"
 #include "table/league_flags.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -25,14 +27,21 @@ public:
     explicit ForecastGrid(QWidget *parent = nullptr);
     ~ForecastGrid() override;
 
+    // The table's operations. A row that AddRow starts is filled by the
+    // SetCell operations before the view learns of it, in one insertion
+    // (see ForecastGridModel::addRow); RowCount counts it at once.
     void ClearRows();
     void AddRow();
     int RowCount() const;
     void SetCellText(int column, int row, const QString &text);
+    // The same for Windows-1251 `text` inside `buffer`, which the row shares:
+    // decoded when shown, with every "." as "," when `decimalComma` is set.
+    void SetCellText(int column, int row, const QByteArray &buffer, QByteArrayView text,
+                     bool decimalComma = false);
     void SetCellImageIndex(int column, int row, int index);
     void SetCellColor(int column, int row, const QColor &color);
     void SetCellHint(int column, int row, const QString &hint);
-    ForecastGridModel *gridModel() const;
+    void SetCellHint(int column, int row, const QByteArray &buffer, QByteArrayView hint);
 
     // The pictures of the flag column; until they are set it shows none.
     void setFlagImages(const FlagImages &images);
@@ -45,8 +54,6 @@ public:
 
     // The cell's whole section in the table's coordinates.
     QRect cellRect(int column, int row) const;
-    // Null until the first pop-up.
-    CellPopup *cellPopup() const { return m_popup; }
 
 protected:
     bool viewportEvent(QEvent *event) override;

@@ -1,12 +1,13 @@
 #include "table/forecast_grid_model.h"
 
-#include "service/text_codec.h"
 #include "table/forecast_columns.h"
+#include "text/text_codec.h"
 
 #include <QBrush>
 #include <QGuiApplication>
 #include <QIcon>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace orvane {
@@ -37,6 +38,11 @@ const QList<int> kPaletteRoles{Qt::ForegroundRole, Qt::BackgroundRole};
 QVariant alignment(Qt::Alignment horizontal)
 {
     return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+}
+
+quint16 columnBit(int column)
+{
+    return quint16(1u << column);
 }
 
 QVariant iconOrNothing(const QIcon &icon)
@@ -73,7 +79,7 @@ ForecastGridModel::ForecastGridModel(QObject *parent)
 
 int ForecastGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size()) - int(m_building);
 }
 
 int ForecastGridModel::columnCount(const QModelIndex &parent) const
@@ -146,6 +152,7 @@ Qt::ItemFlags ForecastGridModel::flags(const QModelIndex &index) const
 
 void ForecastGridModel::sort(int column, Qt::SortOrder order)
 {
+    announceNewRow();
     if (!validColumn(column) || m_rows.size() < 2)
         return;
 
@@ -190,14 +197,14 @@ void ForecastGridModel::setPalette(const QPalette &palette)
     if (palette == m_palette)
         return;
     m_palette = palette;
-    if (!m_rows.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), kPaletteRoles);
 }
 
 void ForecastGridModel::setFlagImages(const FlagImages &images)
 {
     m_flags = images;
-    if (!m_rows.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, Flag), index(rowCount() - 1, Flag), {Qt::DecorationRole});
     emit headerDataChanged(Qt::Horizontal, Flag, Flag);
 }
@@ -206,164 +213,83 @@ void ForecastGridModel::clearRows()
 {
     beginResetModel();
     m_rows.clear();
+    m_building = false;
     m_strings.clear();
     endResetModel();
 }
 
-void ForecastGridModel::appendRow()
+void ForecastGridModel::addRow()
 {
-    appendRow(NewRow());
+    announceNewRow();
+    m_rows.emplace_back();
+    m_building = true;
+    if (!m_announcePosted) {
+        m_announcePosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_announcePosted = false;
+                announceNewRow();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
-void ForecastGridModel::appendRow(NewRow &&row)
+void ForecastGridModel::announceNewRow()
 {
-    const auto offset = qint32(m_strings.size());
-    for (auto *cells : {&row.m_row.text, &row.m_row.hint}) {
-        for (Text &cell : *cells) {
-            if (cell.size == Text::kString)
-                cell.at += offset;
-        }
-    }
-    m_strings.insert(m_strings.end(), std::make_move_iterator(row.m_strings.begin()),
-                     std::make_move_iterator(row.m_strings.end()));
-    const int at = int(m_rows.size());
+    if (!m_building)
+        return;
+    const int at = int(m_rows.size()) - 1;
     beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row.m_row));
+    m_building = false;
     endInsertRows();
 }
 
-namespace {
-
-// The cell setters, shared by the rows of the table and a row being made.
-
-bool inside(const QByteArray &bytes, MatchRecord::Range range)
+ForecastGridModel::Row *ForecastGridModel::added(int column, int row)
 {
-    return range.begin >= 0 && range.size >= 0 && range.begin <= bytes.size() - range.size;
-}
-
-template <typename Text>
-void putString(Text &cell, std::vector<QString> &strings, const QString &text)
-{
-    if (cell.size == Text::kString) {
-        strings[size_t(cell.at)] = text;
-        return;
-    }
-    cell = {qint32(strings.size()), Text::kString};
-    strings.push_back(text);
-}
-
-QString decodeNow(const QByteArray &bytes, MatchRecord::Range range, bool decimalComma)
-{
-    if (!inside(bytes, range))
-        return {};
-    QString text = fromCp1251(QByteArrayView(bytes).sliced(range.begin, range.size));
-    if (decimalComma)
-        text.replace(u'.', u',');
-    return text;
-}
-
-// Keeps the range when the row's encoded texts come from the same bytes;
-// false when the text must be decoded now.
-template <typename Row, typename Text>
-bool putRange(Row &row, Text &cell, const QByteArray &bytes, MatchRecord::Range range)
-{
-    if (!inside(bytes, range))
-        return false;
-    if (row.bytes.isNull())
-        row.bytes = bytes;
-    if (row.bytes.constData() != bytes.constData())
-        return false;
-    cell = {range.begin, range.size};
-    return true;
-}
-
-quint16 columnBit(int column)
-{
-    return quint16(1u << column);
-}
-
-template <typename Row>
-void putText(Row &row, std::vector<QString> &strings, int column, const QString &text)
-{
-    putString(row.text[column], strings, text);
-    row.decimalComma &= quint16(~columnBit(column));
-}
-
-template <typename Row>
-void putEncodedText(Row &row, std::vector<QString> &strings, int column, const QByteArray &bytes,
-                    MatchRecord::Range range, bool decimalComma)
-{
-    if (!putRange(row, row.text[column], bytes, range)) {
-        putText(row, strings, column, decodeNow(bytes, range, decimalComma));
-        return;
-    }
-    if (decimalComma)
-        row.decimalComma |= columnBit(column);
-    else
-        row.decimalComma &= quint16(~columnBit(column));
-}
-
-template <typename Row>
-void putEncodedHint(Row &row, std::vector<QString> &strings, int column, const QByteArray &bytes,
-                    MatchRecord::Range range)
-{
-    if (!putRange(row, row.hint[column], bytes, range))
-        putString(row.hint[column], strings, decodeNow(bytes, range, false));
-}
-
-QRgb backgroundValue(const QColor &color)
-{
-    return color.isValid() ? color.rgb() : QRgb(0);
-}
-
-} // namespace
-
-void ForecastGridModel::NewRow::setText(int column, const QString &text)
-{
-    if (validColumn(column) && column != Flag)
-        putText(m_row, m_strings, column, text);
-}
-
-void ForecastGridModel::NewRow::setEncodedText(int column, const QByteArray &bytes,
-                                               MatchRecord::Range range, bool decimalComma)
-{
-    if (validColumn(column) && column != Flag)
-        putEncodedText(m_row, m_strings, column, bytes, range, decimalComma);
-}
-
-void ForecastGridModel::NewRow::setImageIndex(int index)
-{
-    m_row.imageIndex = index;
-}
-
-void ForecastGridModel::NewRow::setBackground(int column, const QColor &color)
-{
-    if (validColumn(column))
-        m_row.background[column] = backgroundValue(color);
-}
-
-void ForecastGridModel::NewRow::setHint(int column, const QString &hint)
-{
-    if (validColumn(column))
-        putString(m_row.hint[column], m_strings, hint);
-}
-
-void ForecastGridModel::NewRow::setEncodedHint(int column, const QByteArray &bytes,
-                                               MatchRecord::Range range)
-{
-    if (validColumn(column))
-        putEncodedHint(m_row, m_strings, column, bytes, range);
-}
-
-bool ForecastGridModel::holds(int column, int row) const
-{
-    return validColumn(column) && row >= 0 && size_t(row) < m_rows.size();
+    if (!validColumn(column) || row < 0 || size_t(row) >= m_rows.size())
+        return nullptr;
+    return &m_rows[size_t(row)];
 }
 
 void ForecastGridModel::changed(int column, int row, const QList<int> &roles)
 {
+    if (m_building && size_t(row) == m_rows.size() - 1)
+        return; // the row being built: it is announced whole
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, roles);
+}
+
+void ForecastGridModel::putString(Text &cell, const QString &text)
+{
+    if (cell.size == Text::kString) {
+        m_strings[size_t(cell.at)] = text;
+        return;
+    }
+    cell = {qint32(m_strings.size()), Text::kString};
+    m_strings.push_back(text);
+}
+
+bool ForecastGridModel::putRange(Row &row, Text &cell, const QByteArray &buffer,
+                                 QByteArrayView text)
+{
+    if (text.isEmpty()) {
+        cell = {};
+        return true;
+    }
+    // Compared as addresses: whether `text` lies inside `buffer`.
+    const auto first = reinterpret_cast<quintptr>(buffer.constData());
+    const auto at = reinterpret_cast<quintptr>(text.data());
+    const auto size = quintptr(buffer.size());
+    if (at < first || at - first > size || quintptr(text.size()) > size - (at - first) ||
+        buffer.size() > std::numeric_limits<qint32>::max())
+        return false;
+    if (row.bytes.isNull())
+        row.bytes = buffer;
+    if (row.bytes.constData() != buffer.constData())
+        return false;
+    cell = {qint32(at - first), qint32(text.size())};
+    return true;
 }
 
 QString ForecastGridModel::decoded(const Row &row, const Text &cell, bool decimalComma) const
@@ -385,76 +311,69 @@ QString ForecastGridModel::textOf(const Row &row, int column) const
 
 void ForecastGridModel::setText(int column, int row, const QString &text)
 {
-    if (!holds(column, row) || column == Flag)
+    Row *cells = added(column, row);
+    if (!cells || column == Flag)
         return;
-    putText(m_rows[size_t(row)], m_strings, column, text);
+    putString(cells->text[column], text);
+    cells->decimalComma &= quint16(~columnBit(column));
     changed(column, row, kTextRoles);
 }
 
-void ForecastGridModel::setEncodedText(int column, int row, const QByteArray &bytes,
-                                       MatchRecord::Range range, bool decimalComma)
+void ForecastGridModel::setText(int column, int row, const QByteArray &buffer, QByteArrayView text,
+                                bool decimalComma)
 {
-    if (!holds(column, row) || column == Flag)
+    Row *cells = added(column, row);
+    if (!cells || column == Flag)
         return;
-    putEncodedText(m_rows[size_t(row)], m_strings, column, bytes, range, decimalComma);
+    const bool kept = putRange(*cells, cells->text[column], buffer, text);
+    if (!kept) {
+        QString now = fromCp1251(text);
+        if (decimalComma)
+            now.replace(u'.', u',');
+        putString(cells->text[column], now);
+    }
+    if (kept && decimalComma)
+        cells->decimalComma |= columnBit(column);
+    else
+        cells->decimalComma &= quint16(~columnBit(column));
     changed(column, row, kTextRoles);
 }
 
 void ForecastGridModel::setImageIndex(int column, int row, int index)
 {
-    if (!holds(column, row) || column != Flag)
+    Row *cells = added(column, row);
+    if (!cells || column != Flag)
         return;
-    m_rows[size_t(row)].imageIndex = index;
+    cells->imageIndex = index;
     changed(column, row, kImageRoles);
 }
 
 void ForecastGridModel::setBackground(int column, int row, const QColor &color)
 {
-    if (!holds(column, row))
+    Row *cells = added(column, row);
+    if (!cells)
         return;
-    m_rows[size_t(row)].background[column] = backgroundValue(color);
+    cells->background[column] = color.isValid() ? color.rgb() : QRgb(0);
     changed(column, row, kBackgroundRoles);
 }
 
 void ForecastGridModel::setHint(int column, int row, const QString &hint)
 {
-    if (!holds(column, row))
+    Row *cells = added(column, row);
+    if (!cells)
         return;
-    putString(m_rows[size_t(row)].hint[column], m_strings, hint);
+    putString(cells->hint[column], hint);
     changed(column, row, kHintRoles);
 }
 
-void ForecastGridModel::setEncodedHint(int column, int row, const QByteArray &bytes,
-                                       MatchRecord::Range range)
+void ForecastGridModel::setHint(int column, int row, const QByteArray &buffer, QByteArrayView hint)
 {
-    if (!holds(column, row))
+    Row *cells = added(column, row);
+    if (!cells)
         return;
-    putEncodedHint(m_rows[size_t(row)], m_strings, column, bytes, range);
+    if (!putRange(*cells, cells->hint[column], buffer, hint))
+        putString(cells->hint[column], fromCp1251(hint));
     changed(column, row, kHintRoles);
-}
-
-QString ForecastGridModel::text(int column, int row) const
-{
-    return holds(column, row) ? textOf(m_rows[size_t(row)], column) : QString();
-}
-
-int ForecastGridModel::imageIndex(int row) const
-{
-    return holds(Flag, row) ? m_rows[size_t(row)].imageIndex : 0;
-}
-
-QColor ForecastGridModel::background(int column, int row) const
-{
-    if (!holds(column, row))
-        return {};
-    const QRgb rgb = m_rows[size_t(row)].background[column];
-    return qAlpha(rgb) ? QColor::fromRgb(rgb) : QColor();
-}
-
-QString ForecastGridModel::hint(int column, int row) const
-{
-    return holds(column, row) ? decoded(m_rows[size_t(row)], m_rows[size_t(row)].hint[column])
-                              : QString();
 }
 
 } // namespace orvane

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "service/match_record.h"
 #include "table/league_flags.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -59,8 +60,28 @@ public:
     void setFlagImages(const FlagImages &images);
 
     void clearRows();
-    // A new row: empty texts and hints, image 0, window-coloured backgrounds.
-    void appendRow();
+    // Starts a new row after the last: empty texts and hints, image 0,
+    // window-coloured backgrounds. The setters fill it without a signal; it
+    // joins the table, in one insertion, at the next addRow(), before a sort,
+    // or when the event loop next runs, whichever comes first. Until then
+    // rowCount() leaves it out and addedRowCount() counts it.
+    void addRow();
+    int addedRowCount() const { return int(m_rows.size()); }
+
+    // Cells outside the added rows are ignored. The flag column keeps no
+    // text, the other columns no image index.
+    void setText(int column, int row, const QString &text);
+    // A text kept as the Windows-1251 `text` inside `buffer` and decoded only
+    // when shown: the rows of a large reply then cost no string per cell. With
+    // `decimalComma` every "." shows as ",". A row shares one buffer; a text
+    // from another is decoded at once.
+    void setText(int column, int row, const QByteArray &buffer, QByteArrayView text,
+                 bool decimalComma = false);
+    void setImageIndex(int column, int row, int index);
+    // An invalid colour gives the cell the window colour again.
+    void setBackground(int column, int row, const QColor &color);
+    void setHint(int column, int row, const QString &hint);
+    void setHint(int column, int row, const QByteArray &buffer, QByteArrayView hint);
 
 private:
     // A cell's text or hint: nothing, a string of the table's strings, or a
@@ -80,57 +101,20 @@ private:
         quint16 decimalComma = 0; // one bit per column whose text shows "." as ","
     };
 
-public:
-    // A row filled before it joins the table, then appended whole: one
-    // insertion and no change per cell, which is most of the cost of filling a
-    // large table. The setters follow the table's own.
-    class NewRow {
-    public:
-        void setText(int column, const QString &text);
-        void setEncodedText(int column, const QByteArray &bytes, MatchRecord::Range range,
-                            bool decimalComma = false);
-        void setImageIndex(int index);
-        void setBackground(int column, const QColor &color);
-        void setHint(int column, const QString &hint);
-        void setEncodedHint(int column, const QByteArray &bytes, MatchRecord::Range range);
-
-    private:
-        friend class ForecastGridModel;
-        Row m_row;
-        std::vector<QString> m_strings;
-    };
-    void appendRow(NewRow &&row);
-
-    // Cells outside the table are ignored. The flag column keeps no text, the
-    // other columns no image index.
-    void setText(int column, int row, const QString &text);
-    void setImageIndex(int column, int row, int index);
-    // An invalid colour gives the cell the window colour again.
-    void setBackground(int column, int row, const QColor &color);
-    void setHint(int column, int row, const QString &hint);
-    // A text or hint kept as the Windows-1251 bytes `range` of the shared
-    // `bytes` and decoded only when asked for: the rows of a large reply then
-    // cost no string per cell. With `decimalComma` each "." shows as ",".
-    // A row keeps ranges of one buffer; a text from another is decoded at once.
-    void setEncodedText(int column, int row, const QByteArray &bytes, MatchRecord::Range range,
-                        bool decimalComma = false);
-    void setEncodedHint(int column, int row, const QByteArray &bytes, MatchRecord::Range range);
-
-    QString text(int column, int row) const;
-    int imageIndex(int row) const;
-    // Invalid while the cell has the window colour.
-    QColor background(int column, int row) const;
-    QString hint(int column, int row) const;
-
-private:
-    bool holds(int column, int row) const;
+    Row *added(int column, int row);
     void changed(int column, int row, const QList<int> &roles);
+    void announceNewRow();
+    void putString(Text &cell, const QString &text);
+    // False when `text` lies outside `buffer`, or the row keeps another.
+    bool putRange(Row &row, Text &cell, const QByteArray &buffer, QByteArrayView text);
     QString decoded(const Row &row, const Text &cell, bool decimalComma = false) const;
     QString textOf(const Row &row, int column) const;
 
     // A deque: rows never move as it grows, so a large load does not hold
     // two copies of the table at once.
     std::deque<Row> m_rows;
+    bool m_building = false;       // the last row is not in the table yet
+    bool m_announcePosted = false; // the event loop will put it there
     // Texts given as strings. A cell that is given a string again reuses its
     // slot; the rest go with clearRows().
     std::vector<QString> m_strings;

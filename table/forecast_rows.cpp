@@ -10,27 +10,25 @@ namespace orvane {
 void AddForecastRow(ForecastGrid &NG, const MatchRecord &record)
 {
     using enum ForecastGridModel::Column;
-    using Field = MatchRecord::Field;
 
-    // The row is filled first and joins the table whole. Its cells keep
-    // ranges of the record's text, decoded when shown, so a large reply costs
-    // no string per cell. "." to "," in the odds is the same before and after
-    // decoding: both are ASCII.
-    ForecastGridModel::NewRow row;
-    const auto text = [&](int column, Field field, bool decimalComma = false) {
-        row.setEncodedText(column, record.text(), record.range(field), decimalComma);
-    };
-
-    text(Id, Field::Id);
-    row.setImageIndex(LeagueFlagIndex(record.liga()));
-    row.setEncodedHint(Flag, record.text(), record.range(Field::Liga));
-    text(Time, Field::Time);
-    text(Home, Field::Home);
-    text(Away, Field::Away);
-    text(Bet, Field::Bet);
-    text(Odd, Field::Kf, true);
-    text(Orvane, Field::Orvane);
-    text(Score, Field::Score);
+    NG.AddRow();
+    const int r = NG.RowCount() - 1;
+    // The cells keep their texts as parts of the record's text, decoded when
+    // shown, so a large reply costs no string per cell.
+    const QByteArray &shared = record.text();
+    NG.SetCellText(Id, r, shared, record.id());
+    NG.SetCellImageIndex(Flag, r, LeagueFlagIndex(record.liga()));
+    NG.SetCellHint(Flag, r, shared, record.liga());
+    NG.SetCellText(Time, r, shared, record.time());
+    NG.SetCellText(Home, r, shared, record.home());
+    NG.SetCellText(Away, r, shared, record.away());
+    NG.SetCellText(Bet, r, shared, record.bet());
+    // ReplaceAll(kf, ".", ","), made when the cell is shown: for one byte in
+    // place of another it gives the same text, and a copy of the odds per row
+    // costs the fill about a tenth of its time.
+    NG.SetCellText(Odd, r, shared, record.kf(), true);
+    NG.SetCellText(Orvane, r, shared, record.orvane());
+    NG.SetCellText(Score, r, shared, record.score());
 
     const QByteArrayView itog = record.itog();
     QColor outcome;
@@ -41,21 +39,20 @@ void AddForecastRow(ForecastGrid &NG, const MatchRecord &record)
     else if (itog == "=")
         outcome = QColor(0, 0, 255);
     if (outcome.isValid()) {
-        row.setBackground(Rez, outcome);
-        row.setBackground(Score, QColor(255, 128, 192));
-        row.setHint(Score, u"Завершен"_s);
+        NG.SetCellColor(Rez, r, outcome);
+        NG.SetCellColor(Score, r, QColor(255, 128, 192));
+        NG.SetCellHint(Score, r, u"Завершен"_s);
     }
 
     const qint32 p = readProfit(record.musum());
-    text(Rez, Field::Itog);
+    NG.SetCellText(Rez, r, shared, itog);
     if (p > 0) {
-        row.setText(Profit, QString::number(p));
-        row.setBackground(Profit, QColor(0, 64, 0));
+        NG.SetCellText(Profit, r, QString::number(p));
+        NG.SetCellColor(Profit, r, QColor(0, 64, 0));
     } else if (p < 0) {
-        row.setText(Profit, QString::number(p));
-        row.setBackground(Profit, QColor(128, 0, 0));
+        NG.SetCellText(Profit, r, QString::number(p));
+        NG.SetCellColor(Profit, r, QColor(128, 0, 0));
     }
-    NG.gridModel()->appendRow(std::move(row));
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "table/forecast_grid.h"
 #include "tests/support/grid_layout_rules.h"
+#include "tests/support/grid_rows.h"
 #include "tests/support/gui_test_main.h"
 
 #include <QCursor>
@@ -29,6 +30,7 @@ struct ActiveGrid {
             grid.AddRow();
             grid.SetCellText(Home, row, kLongHome);
         }
+        test::showNewRows(grid);
     }
 
     QPoint global(const QPoint &inGrid) const { return grid.mapToGlobal(inGrid); }
@@ -44,7 +46,7 @@ struct ActiveGrid {
         QCursor::setPos(global(at));
         QHelpEvent help(QEvent::ToolTip, inViewport(at), global(at));
         QCoreApplication::sendEvent(grid.viewport(), &help);
-        return grid.cellPopup();
+        return grid.findChild<CellPopup *>();
     }
 };
 

@@ -69,8 +69,11 @@ void TestCellPopupX11::staysWhileThePointerRests()
     QVERIFY(QTest::qWaitForWindowActive(&grid, kPatience));
 
     QCursor::setPos(grid.mapToGlobal(test::expectedCellRect(column, 1).center()));
-    QTRY_VERIFY_WITH_TIMEOUT(grid.cellPopup() && grid.cellPopup()->isVisible(), kPatience);
-    const CellPopup *popup = grid.cellPopup();
+    const auto popupOf = [&grid] {
+        return grid.findChild<CellPopup *>();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(popupOf() && popupOf()->isVisible(), kPatience);
+    const CellPopup *popup = popupOf();
 
     // Whatever the server sends about the new window arrives now.
     QGuiApplication::sync();

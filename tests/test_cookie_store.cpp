@@ -1,4 +1,4 @@
-#include "service/cookie_store.h"
+#include "http/cookie_store.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
+#include "http/http_client.h"
 #include "service/forecast_reply.h"
-#include "service/http_client.h"
 #include "service/login_address.h"
-#include "service/text_codec.h"
 #include "service/version_probe.h"
+#include "text/text_codec.h"
 
 #include <QProcess>
 #include <QSet>

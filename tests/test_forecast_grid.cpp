@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 
@@ -31,6 +32,7 @@ class TestForecastGrid : public QObject {
 private slots:
     void columnsAndRows();
     void ignoresCellsOutsideTheTable();
+    void rowsJoinWhole();
     void modelStaysConsistent();
     void cellRoles_data();
     void cellRoles();
@@ -62,14 +64,16 @@ void TestForecastGrid::columnsAndRows()
     QCOMPARE(grid.horizontalHeader()->height(), 18);
     QVERIFY(grid.verticalHeader()->isHidden());
     grid.AddRow();
+    showNewRows(grid);
     QCOMPARE(grid.rowHeight(0), 16);
-    const ForecastGridModel &model = *grid.gridModel();
+    const QAbstractItemModel &model = *grid.model();
     QVERIFY(!(model.flags(model.index(0, Home)) & Qt::ItemIsEditable));
     grid.SetCellColor(Rez, 0, QColor(0, 255, 0));
     grid.SetCellColor(Rez, 0, QColor());
-    QVERIFY2(!model.background(Rez, 0).isValid(), "an invalid colour is the window colour again");
-    QCOMPARE(grid.gridModel()->headerData(Orvane, Qt::Horizontal).toString(), u"orvane"_s);
-    QCOMPARE(grid.gridModel()->headerData(Flag, Qt::Horizontal).toString(), QString());
+    QVERIFY2(cellBackground(grid, Rez, 0) == QColor(255, 255, 255),
+             "an invalid colour is the window colour again");
+    QCOMPARE(model.headerData(Orvane, Qt::Horizontal).toString(), u"orvane"_s);
+    QCOMPARE(model.headerData(Flag, Qt::Horizontal).toString(), QString());
 }
 
 void TestForecastGrid::ignoresCellsOutsideTheTable()
@@ -81,13 +85,53 @@ void TestForecastGrid::ignoresCellsOutsideTheTable()
     grid.SetCellColor(Home, 1, Qt::red);
     grid.SetCellImageIndex(Home, 0, 3);
     QCOMPARE(grid.RowCount(), 1);
-    QCOMPARE(grid.gridModel()->imageIndex(0), 0);
+    QCOMPARE(cellImageIndex(grid, 0), 0);
+}
+
+// A row is filled before the view learns of it: one insertion per row and no
+// change signal for its cells, at the next AddRow, a sort, or when the event
+// loop runs. A cell of a row the view has signals its change.
+void TestForecastGrid::rowsJoinWhole()
+{
+    ForecastGrid grid;
+    const QAbstractItemModel &model = *grid.model();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    grid.AddRow();
+    grid.SetCellText(Home, 0, u"b"_s);
+    grid.SetCellColor(Rez, 0, Qt::green);
+    QCOMPARE(grid.RowCount(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    grid.AddRow();
+    grid.SetCellHint(Score, 1, u"hint"_s);
+    grid.SetCellImageIndex(Flag, 1, 23);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(model.rowCount(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(cellHint(grid, Score, 1), u"hint"_s);
+    QCOMPARE(cellImageIndex(grid, 1), 23);
+
+    grid.SetCellText(Home, 0, u"c"_s);
+    QCOMPARE(changed.size(), 1);
+    grid.AddRow();
+    grid.SetCellText(Home, 2, u"a"_s);
+    grid.sortByHeaderClick(Home);
+    QCOMPARE(columnTexts(grid, Home), QStringList({QString(), u"a"_s, u"c"_s}));
+    QCOMPARE(inserted.size(), 3);
+
+    grid.AddRow();
+    grid.ClearRows();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.RowCount(), 0);
+    QCOMPARE(inserted.size(), 3);
 }
 
 void TestForecastGrid::modelStaysConsistent()
 {
     ForecastGrid grid;
-    QAbstractItemModelTester tester(grid.gridModel(),
+    QAbstractItemModelTester tester(grid.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     grid.show();
     addRows(grid, Home, {u"b"_s, u"a"_s, u"c"_s});
@@ -101,12 +145,12 @@ void TestForecastGrid::modelStaysConsistent()
     grid.selectRow(2);
     grid.sortByHeaderClick(Home);
     QCOMPARE(columnTexts(grid, Home), QStringList({u"a"_s, u"b"_s, u"c"_s}));
-    QCOMPARE(grid.selectionModel()->selectedRows(), QModelIndexList{grid.gridModel()->index(2, 0)});
+    QCOMPARE(grid.selectionModel()->selectedRows(), QModelIndexList{grid.model()->index(2, 0)});
     grid.sortByHeaderClick(Flag);
     grid.sortByHeaderClick(Home);
     grid.sortByHeaderClick(Home);
     QCOMPARE(grid.selectionModel()->selectedRows().value(0).row(), 0);
-    QCOMPARE(grid.gridModel()->text(Home, 0), u"c"_s);
+    QCOMPARE(cellText(grid, Home, 0), u"c"_s);
     grid.setFlagImages(FlagImages());
     grid.ClearRows();
     addRows(grid, Away, {u"x"_s});
@@ -153,7 +197,8 @@ void TestForecastGrid::cellRoles()
     grid.SetCellHint(column, 0, u"hint"_s);
     grid.AddRow();
     grid.SetCellColor(column, 1, QColor(0, 64, 0));
-    const ForecastGridModel &model = *grid.gridModel();
+    showNewRows(grid);
+    const QAbstractItemModel &model = *grid.model();
     const QModelIndex cell = model.index(0, column);
 
     QCOMPARE(cell.data(Qt::DisplayRole).toString(), column == Flag ? QString() : u"text"_s);
@@ -196,9 +241,10 @@ void TestForecastGrid::flagRoles()
         grid.setFlagImages(FlagImages::bundled());
     grid.AddRow();
     grid.SetCellImageIndex(Flag, 0, index);
-    const QModelIndex cell = grid.gridModel()->index(0, Flag);
+    showNewRows(grid);
+    const QModelIndex cell = grid.model()->index(0, Flag);
     QCOMPARE(cell.data(ForecastGridModel::ImageIndexRole).toInt(), index);
-    QCOMPARE(grid.gridModel()->index(0, Home).data(Qt::DecorationRole), QVariant());
+    QCOMPARE(grid.model()->index(0, Home).data(Qt::DecorationRole), QVariant());
 
     const QVariant decoration = cell.data(Qt::DecorationRole);
     QCOMPARE(decoration.isValid(), picture);
@@ -220,7 +266,7 @@ void TestForecastGrid::flagRoles()
 void TestForecastGrid::headerRoles()
 {
     ForecastGrid grid;
-    const ForecastGridModel &model = *grid.gridModel();
+    const QAbstractItemModel &model = *grid.model();
     const QStringList captions = {u"id"_s,     u"Sport"_s, QString(), u"Time"_s,
                                   u"Home"_s,   u"Away"_s,  u"Bet"_s,  u"Odd"_s,
                                   u"orvane"_s, u"Score"_s, u"Rez"_s,  u"Profit"_s};
@@ -252,7 +298,8 @@ void TestForecastGrid::inksFollowThePalette()
     changed.setColor(QPalette::Light, QColor(40, 50, 60));
     changed.setColor(QPalette::Base, QColor(70, 80, 90));
     grid.setPalette(changed);
-    const ForecastGridModel &model = *grid.gridModel();
+    showNewRows(grid);
+    const QAbstractItemModel &model = *grid.model();
     const auto brush = [&](int column, int role) {
         return model.index(0, column).data(role).value<QBrush>().color();
     };
@@ -271,7 +318,7 @@ void TestForecastGrid::noRowSelectedAfterLoad()
     addRows(grid, Home, QStringList(40, u"x"_s));
 
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                      grid.visualRect(grid.gridModel()->index(1, Home)).center());
+                      grid.visualRect(grid.model()->index(1, Home)).center());
     const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), ColumnCount);
     QVERIFY(std::all_of(selected.begin(), selected.end(),
@@ -309,6 +356,7 @@ void TestForecastGrid::paints()
     grid.SetCellImageIndex(Flag, 0, 23);
     grid.AddRow();
     grid.SetCellImageIndex(Flag, 1, 500); // outside the set: nothing drawn
+    showNewRows(grid);
 
     const QImage image = grid.grab().toImage();
     const QRect time = test::expectedHeaderRect(Time);
@@ -354,6 +402,7 @@ void TestForecastGrid::noImagesNoFlags()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     grid.AddRow();
     grid.SetCellImageIndex(Flag, 0, 23);
+    showNewRows(grid);
 
     const QImage image = grid.grab().toImage();
     const QRect cell = test::expectedCellRect(Flag, 0).adjusted(0, 0, -1, -1);
@@ -375,6 +424,7 @@ void TestForecastGrid::selectionShowsOnlyWithFocus()
     QVERIFY(QTest::qWaitForWindowActive(&grid));
     grid.AddRow();
     grid.SetCellColor(Rez, 0, QColor(0, 255, 0));
+    showNewRows(grid);
     grid.selectRow(0);
     const QPoint inRez = test::expectedCellRect(Rez, 0).topLeft() + QPoint(1, 1);
 

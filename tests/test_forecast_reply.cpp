@@ -1,6 +1,7 @@
 #include "service/forecast_reply.h"
 #include "service/login_address.h"
 #include "service/tag_value.h"
+#include "tests/support/match_records.h"
 
 #include <QTest>
 
@@ -156,8 +157,8 @@ void TestForecastReply::matchFields()
     QCOMPARE(read.matches.size(), 1);
     const MatchRecord &m = read.matches.front();
     const MatchRecord expected =
-        MatchRecord::fromValues({" 5", "01.02", "19:00", "\xc4\xe8\xed\xe0\xec\xee", "Real", "1.85",
-                                 "+", " 1X ", "2:1", "Spain. Liga", "Ann", "-7"});
+        test::matchRecordOf({" 5", "01.02", "19:00", "\xc4\xe8\xed\xe0\xec\xee", "Real", "1.85",
+                             "+", " 1X ", "2:1", "Spain. Liga", "Ann", "-7"});
     QCOMPARE(m, expected);
 }
 
@@ -188,7 +189,7 @@ void TestForecastReply::manyUnclosedForecastsStayLinear()
     QCOMPARE(read.matches.size(), 20000);
     QCOMPARE(read.matches.back().home().size(), 1 << 20);
     QCOMPARE(read.matches.front().home(), read.matches.back().home());
-    QVERIFY(read.matches.front().sharedText() == read.matches.back().sharedText());
+    QVERIFY(read.matches.front().text().constData() == read.matches.back().text().constData());
 }
 
 QTEST_GUILESS_MAIN(TestForecastReply)

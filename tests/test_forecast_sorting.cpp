@@ -76,7 +76,7 @@ void TestForecastSorting::sortsFlagsByIndex()
     const auto images = [&grid] {
         QList<int> out;
         for (int row = 0; row < grid.RowCount(); ++row)
-            out << grid.gridModel()->imageIndex(row);
+            out << cellImageIndex(grid, row);
         return out;
     };
     grid.sortByHeaderClick(Flag);

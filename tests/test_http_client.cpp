@@ -1,4 +1,4 @@
-#include "service/http_client.h"
+#include "http/http_client.h"
 #include "tests/support/http_exchange.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/plain_socket.h"

@@ -1,7 +1,7 @@
-#include "service/http_location.h"
-#include "service/http_reply_reader.h"
-#include "service/http_request.h"
-#include "service/http_url.h"
+#include "http/http_location.h"
+#include "http/http_reply_reader.h"
+#include "http/http_request.h"
+#include "http/http_url.h"
 
 #include <QTest>
 

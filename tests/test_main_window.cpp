@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 #include "controls/link_label.h"
 #include "controls/password_box.h"
-#include "service/text_codec.h"
 #include "skin/caption_button.h"
 #include "table/forecast_grid.h"
 #include "tests/support/gui_test_main.h"
@@ -10,6 +9,7 @@
 #include "tests/support/recording_hooks.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/widget_lookup.h"
+#include "text/text_codec.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -212,6 +212,10 @@ void TestSkinReader::refused_data()
     row("negative size", "edit.face.normal=0,10,20,12", "edit.face.normal=0,10,-20,12",
         u"line 39 (edit.face.normal): a rectangle needs a place and a size"_s);
     row("bad colour", "face=#7388A6", "face=blue", u"line 18 (face): a colour reads #RRGGBB"_s);
+    row("colour with 0x", "face=#7388A6", "face=#0x88A6",
+        u"line 18 (face): a colour reads #RRGGBB"_s);
+    row("colour with a sign", "face=#7388A6", "face=#+388A6",
+        u"line 18 (face): a colour reads #RRGGBB"_s);
     row("bad font", "edit.font=Arial,14", "edit.font=Arial,big",
         u"line 43 (edit.font): a font reads family,height[,bold][,underline]"_s);
     row("bad stretch", "edit.stretch=width", "edit.stretch=wide",

@@ -2,6 +2,7 @@
 
 #include "service/forecast_reply.h"
 #include "service/tag_value.h"
+#include "tests/support/match_records.h"
 
 // The forecast reply read the slow, obvious way: one search of the forecast's
 // text per field. The fast reader must agree with it on every input.
@@ -42,8 +43,8 @@ inline ForecastReply referenceReadForecastReply(const QByteArray &reply)
                          itog = TagValue(text, "itog"), bet = TagValue(text, "bet"),
                          score = TagValue(text, "score"), orvane = TagValue(text, "orvane"),
                          musum = TagValue(text, "musum");
-        const MatchRecord m = MatchRecord::fromValues(
-            {id, date, time, home, away, kf, itog, bet, score, liga, orvane, musum});
+        const MatchRecord m =
+            matchRecordOf({id, date, time, home, away, kf, itog, bet, score, liga, orvane, musum});
         result.matches.append(m);
     }
     return result;

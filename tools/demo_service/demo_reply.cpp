@@ -1,6 +1,6 @@
 #include "tools/demo_service/demo_reply.h"
 
-#include "service/text_codec.h"
+#include "text/text_codec.h"
 
 #include <QString>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "service/http_url.h"
+#include "http/http_url.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "service/text_codec.h"
+#include "text/text_codec.h"
 
 #include <algorithm>
 #include <array>

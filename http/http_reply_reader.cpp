@@ -1,4 +1,4 @@
-#include "service/http_reply_reader.h"
+#include "http/http_reply_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "service/cookie_store.h"
-#include "service/http_cancel.h"
-#include "service/http_reply_reader.h"
-#include "service/http_url.h"
+#include "http/cookie_store.h"
+#include "http/http_cancel.h"
+#include "http/http_reply_reader.h"
+#include "http/http_url.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,8 +41,8 @@ struct HttpFailure {
     bool cancelled = false; // stopped by its CancelToken
 };
 
-// The client object of the forecast requests: at most one open connection,
-// the cookie store, the Basic-authorization mark and the port a redirect left
+// An HTTP/1.1 client over plain TCP: at most one open connection, the cookie
+// store, the Basic-authorization mark and the port a redirect left
 // behind. Its calls block and need no event loop of the caller's (connecting
 // runs a local one), and must come from one thread: the connection belongs to
 // the thread that opened it, and the client must be destroyed on that thread
@@ -62,8 +62,6 @@ public:
     [[nodiscard]] std::optional<HttpFailure> getText(QByteArrayView url, QByteArray &text,
                                                      const CancelToken *cancel = nullptr);
 
-    const HttpSettings &settings() const { return m_settings; }
-    CookieStore &cookies() { return m_cookies; }
     bool isConnected() const;
 
 private:
@@ -108,7 +106,7 @@ private:
     Url m_target; // the request being made
 };
 
-// The operation the window calls: `Id.getText(url, text, cancel)`.
+// The GET by the name its callers use: `Id.getText(url, text, cancel)`.
 [[nodiscard]] std::optional<HttpFailure> HttpGetText(HttpClient &Id, QByteArrayView url,
                                                      QByteArray &text,
                                                      const CancelToken *cancel = nullptr);

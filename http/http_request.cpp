@@ -1,4 +1,4 @@
-#include "service/http_request.h"
+#include "http/http_request.h"
 
 namespace orvane::http {
 

@@ -1,8 +1,8 @@
-#include "service/http_client.h"
+#include "http/http_client.h"
 
-#include "service/http_location.h"
-#include "service/http_log.h"
-#include "service/http_request.h"
+#include "http/http_location.h"
+#include "http/http_log.h"
+#include "http/http_request.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/http_header.h"
+#include "http/http_header.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/http_url.h"
+#include "http/http_url.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

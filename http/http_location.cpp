@@ -1,6 +1,6 @@
-#include "service/http_location.h"
+#include "http/http_location.h"
 
-#include "service/http_url.h"
+#include "http/http_url.h"
 
 #include <QList>
 
