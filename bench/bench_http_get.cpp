@@ -121,7 +121,10 @@ int main(int argc, char **argv)
     orvane::bench::printRow({"HttpGetText, 16 MiB body over loopback (median of " +
                                  std::to_string(runs) + ", interleaved)",
                              orvane::bench::format("%.2f ms", mine),
-                             orvane::bench::format("curl %.2f ms", floor), mine / floor, "<= 1.0x",
-                             mine <= floor});
+                             orvane::bench::format("curl %.2f ms", floor),
+                             mine / floor,
+                             "<= 1.0x",
+                             mine <= floor,
+                             {}});
     return 0;
 }
