@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <cstring>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,34 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
                               image.copy(QRect(part.topLeft() * scale, part.size() * scale)));
         }
     }
+}
+
+// The picture's gray levels. A one-bit picture is read bit by bit, each
+// pixel taking its colour's level as Qt's conversion gives it: converting it
+// whole goes through 32 bits a pixel.
+QImage grayLevels(const QImage &image)
+{
+    const bool msbFirst = image.format() == QImage::Format_Mono;
+    if ((!msbFirst && image.format() != QImage::Format_MonoLSB) || image.colorCount() != 2)
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage pair(2, 1, image.format());
+    pair.setColorTable(image.colorTable());
+    pair.setPixel(0, 0, 0);
+    pair.setPixel(1, 0, 1);
+    const QImage levels = pair.convertToFormat(QImage::Format_Grayscale8);
+    const uchar level[2] = {levels.constScanLine(0)[0], levels.constScanLine(0)[1]};
+    QImage gray(image.size(), QImage::Format_Grayscale8);
+    gray.setDevicePixelRatio(image.devicePixelRatio());
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *bits = image.constScanLine(y);
+        uchar *out = gray.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int shift = msbFirst ? 7 - (x & 7) : x & 7;
+            out[x] = level[(bits[x >> 3] >> shift) & 1];
+        }
+    }
+    return gray;
 }
 
 } // namespace
@@ -90,12 +120,12 @@ void drawSkinPiece(QPainter &painter, const Skin &skin, const SkinPiece &piece, 
     painter.drawPixmap(target.topLeft(), sliced);
 }
 
-QBitmap frameMask(const Skin &skin, QSize size)
+QRegion frameMask(const Skin &skin, QSize size)
 {
     const SkinPicture *mask = skin.picture(skin.frame.mask);
     if (!mask || size.isEmpty())
         return {};
-    const QImage source = mask->image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage source = grayLevels(mask->image);
     QImage outline(size, QImage::Format_Grayscale8);
     outline.fill(255);
     {
@@ -104,8 +134,34 @@ QBitmap frameMask(const Skin &skin, QSize size)
         drawSlices(painter, source, 1, source.rect(), skin.frame.face.slices,
                    QRect(QPoint(0, 0), size));
     }
-    // Black (dark) is inside; QBitmap takes dark pixels as set bits.
-    return QBitmap::fromImage(outline.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+    // Dark pixels are inside, as a one-bit conversion by threshold would have
+    // them. Read straight from the bytes, runs of them row by row, a row like
+    // the one above it only lengthening that row's rectangles: converting the
+    // whole window to a bitmap was the dearest step of showing it.
+    std::vector<QRect> rects;
+    qsizetype bandStart = 0; // index in `rects` of the band the row above is in
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar *row = outline.constScanLine(y);
+        if (y > 0 && std::memcmp(row, outline.constScanLine(y - 1), size_t(size.width())) == 0) {
+            for (qsizetype i = bandStart; i < qsizetype(rects.size()); ++i)
+                rects[size_t(i)].setBottom(y);
+            continue;
+        }
+        bandStart = qsizetype(rects.size());
+        for (int x = 0; x < size.width();) {
+            if (row[x] >= 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < size.width() && row[x] < 128)
+                ++x;
+            rects.emplace_back(QPoint(from, y), QPoint(x - 1, y));
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 } // namespace orvane
