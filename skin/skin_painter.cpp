@@ -22,11 +22,26 @@ std::array<int, 4> cuts(int length, int first, int last)
     return {0, first, length - last, length};
 }
 
+// Large pieces (the frame, the page) are drawn straight each time: kept whole
+// they would hold megabytes for the program's life. A slice drawn straight
+// lands on the same pixels with the same values as through a kept picture as
+// long as the painter moves by whole device pixels only.
+constexpr qint64 kLargestKeptPixels = 128 * 1024;
+
+bool drawsStraight(const QPainter &painter, qreal ratio, QSize target)
+{
+    const QTransform &moved = painter.worldTransform();
+    return qint64(target.width()) * target.height() * qint64(ratio * ratio) > kLargestKeptPixels &&
+           ratio == qreal(int(ratio)) && moved.type() <= QTransform::TxTranslate &&
+           moved.dx() * ratio == qreal(int(moved.dx() * ratio)) &&
+           moved.dy() * ratio == qreal(int(moved.dy() * ratio));
+}
+
 // Draws `from` of `image` (whose pixels are `scale` times the logical ones) over
 // `to` in nine slices, each copied alone: smooth scaling must not sample its
-// neighbours.
+// neighbours. Slices wholly outside `visible`, when it is valid, are skipped.
 void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &from,
-                const QMargins &slices, const QRect &to)
+                const QMargins &slices, const QRect &to, const QRect &visible = {})
 {
     const NineSlices s = nineSlices(from.size(), slices, to.size());
     for (int row = 0; row < 3; ++row) {
@@ -37,7 +52,8 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
             const QRect onto(to.left() + s.targetX[column], to.top() + s.targetY[row],
                              s.targetX[column + 1] - s.targetX[column],
                              s.targetY[row + 1] - s.targetY[row]);
-            if (part.isEmpty() || onto.isEmpty())
+            if (part.isEmpty() || onto.isEmpty() ||
+                (visible.isValid() && !visible.intersects(onto)))
                 continue;
             painter.drawImage(QRectF(onto),
                               image.copy(QRect(part.topLeft() * scale, part.size() * scale)));
@@ -95,6 +111,16 @@ void drawSkinPiece(QPainter &painter, const Skin &skin, const SkinPiece &piece, 
     const QImage &image = dense ? picture->image2x.image() : picture->image;
     const QRect source = piece.rect(state);
     const QMargins &s = piece.slices;
+    const int scale = dense ? 2 : 1;
+
+    if (drawsStraight(painter, ratio, target.size())) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawSlices(painter, image, scale, source, s, target,
+                   painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect());
+        painter.restore();
+        return;
+    }
 
     // The image's key names the skin's picture; the source rectangle, its state.
     const QString key =
@@ -113,7 +139,7 @@ void drawSkinPiece(QPainter &painter, const Skin &skin, const SkinPiece &piece, 
         sliced.fill(Qt::transparent);
         QPainter onto(&sliced);
         onto.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawSlices(onto, image, dense ? 2 : 1, source, s, QRect(QPoint(0, 0), target.size()));
+        drawSlices(onto, image, scale, source, s, QRect(QPoint(0, 0), target.size()));
         onto.end();
         QPixmapCache::insert(key, sliced);
     }
