@@ -8,6 +8,7 @@
 #include "service/tag_value.h"
 #include "service/text_codec.h"
 #include "skin/desktop_font.h"
+#include "skin/picture_file.h"
 #include "skin/skin_reader.h"
 #include "table/forecast_grid.h"
 #include "table/forecast_rows.h"
@@ -43,8 +44,9 @@ QIcon applicationIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
-        icon.addFile(u":/orvane/icon/orvane_%1.png"_s.arg(size));
-        icon.addFile(u":/orvane/icon/orvane_%1@2x.png"_s.arg(size));
+        icon.addPixmap(QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1.png"_s.arg(size))));
+        icon.addPixmap(
+            QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1@2x.png"_s.arg(size))));
     }
     return icon;
 }
