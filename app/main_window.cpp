@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/first_page_picture.h"
 #include "app/input_hold.h"
 #include "app/network_worker.h"
 #include "service/forecast_reply.h"
@@ -24,10 +25,9 @@
 #include <memory>
 #include <utility>
 
-// Outside any namespace: the resource initialisers are declared at global scope.
+// Outside any namespace: the resource initialiser is declared at global scope.
 static void initWindowResources()
 {
-    Q_INIT_RESOURCE(orvane_pictures);
     Q_INIT_RESOURCE(orvane_icon);
 }
 
@@ -55,8 +55,7 @@ QIcon applicationIcon()
 QPixmap firstPagePicture()
 {
     const bool dense = qApp->devicePixelRatio() > 1.0;
-    QPixmap picture(dense ? u":/orvane/pictures/first_page@2x.jpg"_s
-                          : u":/orvane/pictures/first_page.jpg"_s);
+    QPixmap picture = QPixmap::fromImage(firstPageImage(dense), Qt::NoFormatConversion);
     picture.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return picture;
 }
