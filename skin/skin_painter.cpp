@@ -37,11 +37,30 @@ bool drawsStraight(const QPainter &painter, qreal ratio, QSize target)
            moved.dy() * ratio == qreal(int(moved.dy() * ratio));
 }
 
+// Whether every pixel of `part` of a 32-bit `image` is the same.
+bool isUniform(const QImage &image, const QRect &part)
+{
+    const QRgb first = image.pixel(part.topLeft());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (row[x] != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+enum class Uniform { Scale, Fill };
+
 // Draws `from` of `image` (whose pixels are `scale` times the logical ones) over
 // `to` in nine slices, each copied alone: smooth scaling must not sample its
 // neighbours. Slices wholly outside `visible`, when it is valid, are skipped.
+// With Uniform::Fill a 32-bit slice of one colour is filled with it, as
+// nearest-pixel scaling would leave it.
 void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &from,
-                const QMargins &slices, const QRect &to, const QRect &visible = {})
+                const QMargins &slices, const QRect &to, const QRect &visible = {},
+                Uniform uniform = Uniform::Scale)
 {
     const NineSlices s = nineSlices(from.size(), slices, to.size());
     for (int row = 0; row < 3; ++row) {
@@ -55,35 +74,43 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
             if (part.isEmpty() || onto.isEmpty() ||
                 (visible.isValid() && !visible.intersects(onto)))
                 continue;
-            painter.drawImage(QRectF(onto),
-                              image.copy(QRect(part.topLeft() * scale, part.size() * scale)));
+            const QRect pixels(part.topLeft() * scale, part.size() * scale);
+            if (uniform == Uniform::Fill && isUniform(image, pixels))
+                painter.fillRect(onto, QColor::fromRgb(image.pixel(pixels.topLeft())));
+            else
+                painter.drawImage(QRectF(onto), image.copy(pixels));
         }
     }
 }
 
-// The picture's gray levels. A one-bit picture is read bit by bit, each
-// pixel taking its colour's level as Qt's conversion gives it: converting it
-// whole goes through 32 bits a pixel.
+// The picture's gray levels, each in all three channels of a 32-bit pixel:
+// the painter then scales it onto a 32-bit outline as it is, converting
+// nothing. A one-bit picture is read bit by bit, each pixel taking its
+// colour's level as Qt's conversion to gray gives it.
 QImage grayLevels(const QImage &image)
 {
     const bool msbFirst = image.format() == QImage::Format_Mono;
     if ((!msbFirst && image.format() != QImage::Format_MonoLSB) || image.colorCount() != 2)
-        return image.convertToFormat(QImage::Format_Grayscale8);
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .convertToFormat(QImage::Format_RGB32);
     QImage pair(2, 1, image.format());
     pair.setColorTable(image.colorTable());
     pair.setPixel(0, 0, 0);
     pair.setPixel(1, 0, 1);
     const QImage levels = pair.convertToFormat(QImage::Format_Grayscale8);
-    const uchar level[2] = {levels.constScanLine(0)[0], levels.constScanLine(0)[1]};
-    QImage gray(image.size(), QImage::Format_Grayscale8);
+    const QRgb level[2] = {
+        qRgb(levels.constScanLine(0)[0], levels.constScanLine(0)[0], levels.constScanLine(0)[0]),
+        qRgb(levels.constScanLine(0)[1], levels.constScanLine(0)[1], levels.constScanLine(0)[1])};
+    QImage gray(image.size(), QImage::Format_RGB32);
     gray.setDevicePixelRatio(image.devicePixelRatio());
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const uchar *bits = image.constScanLine(y);
-        uchar *out = gray.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int shift = msbFirst ? 7 - (x & 7) : x & 7;
-            out[x] = level[(bits[x >> 3] >> shift) & 1];
+        auto *out = reinterpret_cast<QRgb *>(gray.scanLine(y));
+        for (int x = 0; x < width; x += 8) {
+            const uint byte = bits[x >> 3];
+            for (int bit = 0; bit < 8 && x + bit < width; ++bit)
+                out[x + bit] = level[(byte >> (msbFirst ? 7 - bit : bit)) & 1];
         }
     }
     return gray;
@@ -152,13 +179,13 @@ QRegion frameMask(const Skin &skin, QSize size)
     if (!mask || size.isEmpty())
         return {};
     const QImage source = grayLevels(mask->image);
-    QImage outline(size, QImage::Format_Grayscale8);
-    outline.fill(255);
+    QImage outline(size, QImage::Format_RGB32);
+    outline.fill(Qt::white);
     {
         QPainter painter(&outline);
         // Nearest pixels: a mask has no half-transparent edge to blend.
         drawSlices(painter, source, 1, source.rect(), skin.frame.face.slices,
-                   QRect(QPoint(0, 0), size));
+                   QRect(QPoint(0, 0), size), {}, Uniform::Fill);
     }
     // Dark pixels are inside, as a one-bit conversion by threshold would have
     // them. Read straight from the bytes, runs of them row by row, a row like
@@ -167,20 +194,21 @@ QRegion frameMask(const Skin &skin, QSize size)
     std::vector<QRect> rects;
     qsizetype bandStart = 0; // index in `rects` of the band the row above is in
     for (int y = 0; y < size.height(); ++y) {
-        const uchar *row = outline.constScanLine(y);
-        if (y > 0 && std::memcmp(row, outline.constScanLine(y - 1), size_t(size.width())) == 0) {
+        const auto *row = reinterpret_cast<const QRgb *>(outline.constScanLine(y));
+        if (y > 0 && std::memcmp(row, outline.constScanLine(y - 1),
+                                 size_t(size.width()) * sizeof(QRgb)) == 0) {
             for (qsizetype i = bandStart; i < qsizetype(rects.size()); ++i)
                 rects[size_t(i)].setBottom(y);
             continue;
         }
         bandStart = qsizetype(rects.size());
         for (int x = 0; x < size.width();) {
-            if (row[x] >= 128) {
+            if (qBlue(row[x]) >= 128) {
                 ++x;
                 continue;
             }
             const int from = x;
-            while (x < size.width() && row[x] < 128)
+            while (x < size.width() && qBlue(row[x]) < 128)
                 ++x;
             rects.emplace_back(QPoint(from, y), QPoint(x - 1, y));
         }
