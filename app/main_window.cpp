@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/first_page_picture.h"
 #include "app/network_worker.h"
 #include "app/tab_bar_accessible.h"
 #include "service/forecast_reply.h"
@@ -7,6 +8,7 @@
 #include "service/saved_login.h"
 #include "service/tag_value.h"
 #include "skin/desktop_font.h"
+#include "skin/picture_file.h"
 #include "skin/skin_reader.h"
 #include "table/forecast_grid.h"
 #include "table/forecast_rows.h"
@@ -23,10 +25,9 @@
 #include <memory>
 #include <utility>
 
-// Outside any namespace: the resource initialisers are declared at global scope.
+// Outside any namespace: the resource initialiser is declared at global scope.
 static void initWindowResources()
 {
-    Q_INIT_RESOURCE(orvane_pictures);
     Q_INIT_RESOURCE(orvane_icon);
 }
 
@@ -43,8 +44,9 @@ QIcon applicationIcon()
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
-        icon.addFile(u":/orvane/icon/orvane_%1.png"_s.arg(size));
-        icon.addFile(u":/orvane/icon/orvane_%1@2x.png"_s.arg(size));
+        icon.addPixmap(QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1.png"_s.arg(size))));
+        icon.addPixmap(
+            QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1@2x.png"_s.arg(size))));
     }
     return icon;
 }
@@ -53,8 +55,7 @@ QIcon applicationIcon()
 QPixmap firstPagePicture()
 {
     const bool dense = qApp->devicePixelRatio() > 1.0;
-    QPixmap picture(dense ? u":/orvane/pictures/first_page@2x.jpg"_s
-                          : u":/orvane/pictures/first_page.jpg"_s);
+    QPixmap picture = QPixmap::fromImage(firstPageImage(dense), Qt::NoFormatConversion);
     picture.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return picture;
 }

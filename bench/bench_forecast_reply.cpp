@@ -95,8 +95,10 @@ public:
             orvane::bench::printRow({"reply reading, " + size + " forecasts (time per reply)",
                                      orvane::bench::format("%.0f us", readUs),
                                      orvane::bench::format("raw string_view scan %.0f us", scanUs),
-                                     readUs / scanUs, "<= 2.0x (half the scan's speed)",
-                                     share >= 0.5});
+                                     readUs / scanUs,
+                                     "<= 2.0x (half the scan's speed)",
+                                     share >= 0.5,
+                                     {}});
         }
     }
 

@@ -257,10 +257,13 @@ int main(int argc, char *argv[])
         const double idle = median(idleMb);
         const std::string what = QLocale::c().toString(size.forecasts).toStdString() +
                                  " forecasts (median of " + std::to_string(runs) + ")";
-        orvane::bench::printRow({"LOGIN to painted table, " + what, format("%.1f ms", time),
+        orvane::bench::printRow({"LOGIN to painted table, " + what,
+                                 format("%.1f ms", time),
                                  format("curl of the same bodies %.1f ms", floorTime),
-                                 time / floorTime, format("<= %.0f ms", size.goalMs),
-                                 time <= size.goalMs});
+                                 time / floorTime,
+                                 format("<= %.0f ms", size.goalMs),
+                                 time <= size.goalMs,
+                                 {}});
         std::string goal = "-";
         bool met = true;
         if (size.forecasts == 100'000) {
@@ -270,8 +273,13 @@ int main(int argc, char *argv[])
             goal = "<= 1.3x";
             met = peak / idle <= 1.3;
         }
-        orvane::bench::printRow({"peak RSS, " + what, format("%.1f MB", peak),
-                                 format("idle window %.1f MB", idle), peak / idle, goal, met});
+        orvane::bench::printRow({"peak RSS, " + what,
+                                 format("%.1f MB", peak),
+                                 format("idle window %.1f MB", idle),
+                                 peak / idle,
+                                 goal,
+                                 met,
+                                 {}});
     }
     return 0;
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 // The benchmarks' common output: every figure is printed beside its floor,
-// measured in the same run, with their ratio and the goal, as one "ROW" line
-// that bench/run-all.sh gathers into one table.
+// measured in the same run, with their ratio, the goal and the spread of the
+// ratio over the runs, as one "ROW" line that bench/run-all.sh gathers into
+// one table.
 namespace orvane::bench {
 
 struct FigureRow {
@@ -19,15 +20,17 @@ struct FigureRow {
     double ratio = 0;   // figure / floor
     std::string goal;   // "-" for a figure without one
     bool met = false;
+    std::string spread; // of the ratio over the runs; empty for none
 };
 
 inline void printRow(const FigureRow &row)
 {
-    std::printf("ROW\t%s\t%s\t%s\t%.2f\t%s\t%s\n", row.figure.c_str(), row.value.c_str(),
+    std::printf("ROW\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\n", row.figure.c_str(), row.value.c_str(),
                 row.floor.c_str(), row.ratio, row.goal.c_str(),
                 row.goal == "-" ? "-"
                 : row.met       ? "met"
-                                : "NOT MET");
+                                : "NOT MET",
+                row.spread.empty() ? "-" : row.spread.c_str());
     std::fflush(stdout);
 }
 
@@ -40,6 +43,18 @@ inline double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The value below which a share `q` of the values lie, between neighbours.
+inline double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
 [[gnu::format(printf, 1, 2)]] inline std::string format(const char *pattern, ...)
 {
     char text[128];
@@ -48,6 +63,15 @@ inline double median(std::vector<double> values)
     std::vsnprintf(text, sizeof text, pattern, values);
     va_end(values);
     return text;
+}
+
+// The spread of per-run ratios: quartiles and extremes.
+inline std::string spreadOf(const std::vector<double> &ratios)
+{
+    if (ratios.empty())
+        return {};
+    return format("quartiles %.2f-%.2f, range %.2f-%.2f", quantile(ratios, 0.25),
+                  quantile(ratios, 0.75), quantile(ratios, 0), quantile(ratios, 1));
 }
 
 // A field of /proc/<pid>/status such as "VmRSS" or "VmHWM", in kB; -1 when absent.

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <cstring>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,11 +22,45 @@ std::array<int, 4> cuts(int length, int first, int last)
     return {0, first, length - last, length};
 }
 
+// Large pieces (the frame, the page) are drawn straight each time: kept whole
+// they would hold megabytes for the program's life. A slice drawn straight
+// lands on the same pixels with the same values as through a kept picture as
+// long as the painter moves by whole device pixels only.
+constexpr qint64 kLargestKeptPixels = 128 * 1024;
+
+bool drawsStraight(const QPainter &painter, qreal ratio, QSize target)
+{
+    const QTransform &moved = painter.worldTransform();
+    return qint64(target.width()) * target.height() * qint64(ratio * ratio) > kLargestKeptPixels &&
+           ratio == qreal(int(ratio)) && moved.type() <= QTransform::TxTranslate &&
+           moved.dx() * ratio == qreal(int(moved.dx() * ratio)) &&
+           moved.dy() * ratio == qreal(int(moved.dy() * ratio));
+}
+
+// Whether every pixel of `part` of a 32-bit `image` is the same.
+bool isUniform(const QImage &image, const QRect &part)
+{
+    const QRgb first = image.pixel(part.topLeft());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (row[x] != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+enum class Uniform { Scale, Fill };
+
 // Draws `from` of `image` (whose pixels are `scale` times the logical ones) over
 // `to` in nine slices, each copied alone: smooth scaling must not sample its
-// neighbours.
+// neighbours. Slices wholly outside `visible`, when it is valid, are skipped.
+// With Uniform::Fill a 32-bit slice of one colour is filled with it, as
+// nearest-pixel scaling would leave it.
 void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &from,
-                const QMargins &slices, const QRect &to)
+                const QMargins &slices, const QRect &to, const QRect &visible = {},
+                Uniform uniform = Uniform::Scale)
 {
     const NineSlices s = nineSlices(from.size(), slices, to.size());
     for (int row = 0; row < 3; ++row) {
@@ -35,12 +71,49 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
             const QRect onto(to.left() + s.targetX[column], to.top() + s.targetY[row],
                              s.targetX[column + 1] - s.targetX[column],
                              s.targetY[row + 1] - s.targetY[row]);
-            if (part.isEmpty() || onto.isEmpty())
+            if (part.isEmpty() || onto.isEmpty() ||
+                (visible.isValid() && !visible.intersects(onto)))
                 continue;
-            painter.drawImage(QRectF(onto),
-                              image.copy(QRect(part.topLeft() * scale, part.size() * scale)));
+            const QRect pixels(part.topLeft() * scale, part.size() * scale);
+            if (uniform == Uniform::Fill && isUniform(image, pixels))
+                painter.fillRect(onto, QColor::fromRgb(image.pixel(pixels.topLeft())));
+            else
+                painter.drawImage(QRectF(onto), image.copy(pixels));
         }
     }
+}
+
+// The picture's gray levels, each in all three channels of a 32-bit pixel:
+// the painter then scales it onto a 32-bit outline as it is, converting
+// nothing. A one-bit picture is read bit by bit, each pixel taking its
+// colour's level as Qt's conversion to gray gives it.
+QImage grayLevels(const QImage &image)
+{
+    const bool msbFirst = image.format() == QImage::Format_Mono;
+    if ((!msbFirst && image.format() != QImage::Format_MonoLSB) || image.colorCount() != 2)
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .convertToFormat(QImage::Format_RGB32);
+    QImage pair(2, 1, image.format());
+    pair.setColorTable(image.colorTable());
+    pair.setPixel(0, 0, 0);
+    pair.setPixel(1, 0, 1);
+    const QImage levels = pair.convertToFormat(QImage::Format_Grayscale8);
+    const QRgb level[2] = {
+        qRgb(levels.constScanLine(0)[0], levels.constScanLine(0)[0], levels.constScanLine(0)[0]),
+        qRgb(levels.constScanLine(0)[1], levels.constScanLine(0)[1], levels.constScanLine(0)[1])};
+    QImage gray(image.size(), QImage::Format_RGB32);
+    gray.setDevicePixelRatio(image.devicePixelRatio());
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *bits = image.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(gray.scanLine(y));
+        for (int x = 0; x < width; x += 8) {
+            const uint byte = bits[x >> 3];
+            for (int bit = 0; bit < 8 && x + bit < width; ++bit)
+                out[x + bit] = level[(byte >> (msbFirst ? 7 - bit : bit)) & 1];
+        }
+    }
+    return gray;
 }
 
 } // namespace
@@ -65,6 +138,16 @@ void drawSkinPiece(QPainter &painter, const Skin &skin, const SkinPiece &piece, 
     const QImage &image = dense ? picture->image2x.image() : picture->image;
     const QRect source = piece.rect(state);
     const QMargins &s = piece.slices;
+    const int scale = dense ? 2 : 1;
+
+    if (drawsStraight(painter, ratio, target.size())) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawSlices(painter, image, scale, source, s, target,
+                   painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect());
+        painter.restore();
+        return;
+    }
 
     // The image's key names the skin's picture; the source rectangle, its state.
     const QString key =
@@ -83,29 +166,56 @@ void drawSkinPiece(QPainter &painter, const Skin &skin, const SkinPiece &piece, 
         sliced.fill(Qt::transparent);
         QPainter onto(&sliced);
         onto.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawSlices(onto, image, dense ? 2 : 1, source, s, QRect(QPoint(0, 0), target.size()));
+        drawSlices(onto, image, scale, source, s, QRect(QPoint(0, 0), target.size()));
         onto.end();
         QPixmapCache::insert(key, sliced);
     }
     painter.drawPixmap(target.topLeft(), sliced);
 }
 
-QBitmap frameMask(const Skin &skin, QSize size)
+QRegion frameMask(const Skin &skin, QSize size)
 {
     const SkinPicture *mask = skin.picture(skin.frame.mask);
     if (!mask || size.isEmpty())
         return {};
-    const QImage source = mask->image.convertToFormat(QImage::Format_Grayscale8);
-    QImage outline(size, QImage::Format_Grayscale8);
-    outline.fill(255);
+    const QImage source = grayLevels(mask->image);
+    QImage outline(size, QImage::Format_RGB32);
+    outline.fill(Qt::white);
     {
         QPainter painter(&outline);
         // Nearest pixels: a mask has no half-transparent edge to blend.
         drawSlices(painter, source, 1, source.rect(), skin.frame.face.slices,
-                   QRect(QPoint(0, 0), size));
+                   QRect(QPoint(0, 0), size), {}, Uniform::Fill);
     }
-    // Black (dark) is inside; QBitmap takes dark pixels as set bits.
-    return QBitmap::fromImage(outline.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+    // Dark pixels are inside, as a one-bit conversion by threshold would have
+    // them. Read straight from the bytes, runs of them row by row, a row like
+    // the one above it only lengthening that row's rectangles: converting the
+    // whole window to a bitmap was the dearest step of showing it.
+    std::vector<QRect> rects;
+    qsizetype bandStart = 0; // index in `rects` of the band the row above is in
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(outline.constScanLine(y));
+        if (y > 0 && std::memcmp(row, outline.constScanLine(y - 1),
+                                 size_t(size.width()) * sizeof(QRgb)) == 0) {
+            for (qsizetype i = bandStart; i < qsizetype(rects.size()); ++i)
+                rects[size_t(i)].setBottom(y);
+            continue;
+        }
+        bandStart = qsizetype(rects.size());
+        for (int x = 0; x < size.width();) {
+            if (qBlue(row[x]) >= 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < size.width() && qBlue(row[x]) < 128)
+                ++x;
+            rects.emplace_back(QPoint(from, y), QPoint(x - 1, y));
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 } // namespace orvane

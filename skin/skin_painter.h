@@ -2,8 +2,8 @@
 
 #include "skin/skin.h"
 
-#include <QBitmap>
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 
@@ -25,6 +25,6 @@ NineSlices nineSlices(QSize source, const QMargins &slices, QSize target);
 
 // The window's outline for an outer size of `size`: the frame's one-bit mask
 // sliced as the frame picture is, black pixels inside.
-QBitmap frameMask(const Skin &skin, QSize size);
+QRegion frameMask(const Skin &skin, QSize size);
 
 } // namespace orvane

@@ -1,7 +1,7 @@
+#include "skin/picture_file.h"
 #include "skin/skin_reader.h"
 
 #include <QFile>
-#include <QImageReader>
 
 // Outside any namespace: the resource initialiser is declared at global scope.
 static void initSkinResources()
@@ -21,8 +21,9 @@ const SkinRead &storedSkin()
             return SkinRead{std::nullopt, QStringLiteral("the stored skin is missing")};
         // Most screens use one density: the other set is decoded only if drawn.
         return readSkin(
-            settings.readAll(), [folder](const QString &file) { return QImage(folder + file); },
-            [&folder](const QString &file) { return QImageReader(folder + file).size(); });
+            settings.readAll(),
+            [folder](const QString &file) { return readPicture(folder + file); },
+            [&folder](const QString &file) { return pictureSize(folder + file); });
     }();
     return read;
 }

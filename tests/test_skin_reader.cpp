@@ -1,8 +1,11 @@
+#include "skin/picture_file.h"
 #include "skin/skin_reader.h"
 #include "skin/skin_settings.h"
 
 #include <QHash>
+#include <QImage>
 #include <QResource>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvane;
@@ -96,6 +99,8 @@ private slots:
     void storedSkin();
     void heightRule_data();
     void heightRule();
+    void pictureByItsName_data();
+    void pictureByItsName();
 };
 
 void TestSkinReader::settingsText_data()
@@ -349,6 +354,40 @@ void TestSkinReader::heightRule()
     element.stretch = SkinStretch(stretch);
     QCOMPARE(element.fitted(QSize(353, 18)), fitted);
     QCOMPARE(SkinElement().fitted(QSize(353, 18)), QSize(353, 18)); // no picture, no rule
+}
+
+// A picture is read in the format its name gives, and from its content when
+// the name says otherwise.
+void TestSkinReader::pictureByItsName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format"); // written as; empty: no file
+    QTest::addColumn<bool>("read");
+    QTest::newRow("png") << u"a.png"_s << QByteArray("PNG") << true;
+    QTest::newRow("upper-case suffix") << u"a.PNG"_s << QByteArray("PNG") << true;
+    QTest::newRow("bmp named png") << u"a.png"_s << QByteArray("BMP") << true;
+    QTest::newRow("no suffix") << u"a"_s << QByteArray("PNG") << true;
+    QTest::newRow("missing") << u"a.png"_s << QByteArray() << false;
+}
+
+void TestSkinReader::pictureByItsName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(name);
+    QImage written(5, 3, QImage::Format_RGB32);
+    written.fill(qRgb(10, 200, 30));
+    if (!format.isEmpty())
+        QVERIFY(written.save(path, format.constData()));
+
+    const QImage image = readPicture(path);
+    QCOMPARE(!image.isNull(), read);
+    QCOMPARE(pictureSize(path), read ? QSize(5, 3) : QSize());
+    if (read)
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), written);
 }
 
 QTEST_GUILESS_MAIN(TestSkinReader)
