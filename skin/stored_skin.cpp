@@ -2,6 +2,7 @@
 #include "skin/skin_reader.h"
 
 #include <QFile>
+#include <QImageReader>
 
 // Outside any namespace: the resource initialiser is declared at global scope.
 static void initSkinResources()
