@@ -31,14 +31,19 @@ QByteArray faceData(const QString &path)
 
 } // namespace
 
+QByteArray bundledFace(bool bold)
+{
+    initFontResources();
+    return faceData(bold ? u":/orvane/fonts/LiberationSans-Bold.ttf"_s
+                         : u":/orvane/fonts/LiberationSans-Regular.ttf"_s);
+}
+
 bool installBundledFonts()
 {
     static const bool installed = [] {
-        initFontResources();
         bool all = true;
-        for (const QString &face : {u":/orvane/fonts/LiberationSans-Regular.ttf"_s,
-                                    u":/orvane/fonts/LiberationSans-Bold.ttf"_s}) {
-            const int id = QFontDatabase::addApplicationFontFromData(faceData(face));
+        for (const bool bold : {false, true}) {
+            const int id = QFontDatabase::addApplicationFontFromData(bundledFace(bold));
             all = all && id >= 0 &&
                   QFontDatabase::applicationFontFamilies(id).contains(bundledFontFamily());
         }

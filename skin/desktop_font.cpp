@@ -1,6 +1,7 @@
 #include "skin/desktop_font.h"
 
 #include "skin/bundled_fonts.h"
+#include "skin/face_metrics.h"
 #include "skin/skin_settings.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +32,9 @@ void requireGuiThread()
         qFatal("orvane: a font was made off the GUI thread");
 }
 
-// From the face's OS/2 table; Arial's values when the face has none.
+// From the face's OS/2 table; Arial's values when the face has none. The
+// bundled faces are read from their own bytes: asking the font database would
+// load a font engine at a size nothing draws in.
 WindowsMetrics windowsMetrics(const QFont &font)
 {
     static QHash<QString, WindowsMetrics> known;
@@ -40,16 +42,15 @@ WindowsMetrics windowsMetrics(const QFont &font)
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
 
-    WindowsMetrics metrics;
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
-    constexpr qsizetype kWinAscent = 74; // then usWinDescent, both big-endian 16-bit
-    if (os2.size() >= kWinAscent + 4 && raw.unitsPerEm() > 0) {
-        const int ascent = qFromBigEndian<quint16>(os2.constData() + kWinAscent);
-        const int descent = qFromBigEndian<quint16>(os2.constData() + kWinAscent + 2);
-        if (ascent + descent > 0)
-            metrics = {int(raw.unitsPerEm()), ascent + descent};
+    std::optional<FaceMetrics> face;
+    if (font.family() == bundledFontFamily()) {
+        face = readFaceMetrics(bundledFace(font.bold()));
+    } else if (const QRawFont raw = QRawFont::fromFont(font); raw.isValid()) {
+        face = readFaceMetrics(int(raw.unitsPerEm()), raw.fontTable("OS/2"));
     }
+    WindowsMetrics metrics;
+    if (face && face->unitsPerEm > 0 && face->winAscent + face->winDescent > 0)
+        metrics = {face->unitsPerEm, face->winAscent + face->winDescent};
     known.insert(key, metrics);
     return metrics;
 }

@@ -1,10 +1,13 @@
 #include "skin/bundled_fonts.h"
 #include "skin/desktop_font.h"
+#include "skin/face_metrics.h"
 #include "tests/support/gui_test_main.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QRawFont>
+#include <QtEndian>
 
 using namespace orvane;
 
@@ -18,6 +21,10 @@ private slots:
     void namesResolveToTheBundledFamily();
     void kickOffTimeFitsItsColumn();
     void onlyTheBundledFamilyIsSeen();
+    void faceMetricsAgreeWithTheFontDatabase_data();
+    void faceMetricsAgreeWithTheFontDatabase();
+    void faceMetricsOfBrokenFaces_data();
+    void faceMetricsOfBrokenFaces();
 };
 
 void TestDesktopFont::heights_data()
@@ -88,6 +95,58 @@ void TestDesktopFont::onlyTheBundledFamilyIsSeen()
     QCOMPARE(families, QStringList{bundled});
     for (const char *name : {"Sans Serif", "Monospace", "DejaVu Sans", "Arial"})
         QCOMPARE(QFontInfo(QFont(QString::fromLatin1(name))).family(), bundled);
+}
+
+void TestDesktopFont::faceMetricsAgreeWithTheFontDatabase_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("regular") << false;
+    QTest::newRow("bold") << true;
+}
+
+void TestDesktopFont::faceMetricsAgreeWithTheFontDatabase()
+{
+    QFETCH(bool, bold);
+    const QByteArray face = bundledFace(bold);
+    const QRawFont raw(face, 12);
+    QVERIFY(raw.isValid());
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const FaceMetrics expected{int(raw.unitsPerEm()), qFromBigEndian<quint16>(os2.constData() + 74),
+                               qFromBigEndian<quint16>(os2.constData() + 76)};
+    QCOMPARE(readFaceMetrics(face), expected);
+    QCOMPARE(readFaceMetrics(expected.unitsPerEm, os2), expected);
+}
+
+void TestDesktopFont::faceMetricsOfBrokenFaces_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    const QByteArray whole = bundledFace(false);
+    // The table directory's record of a tag, to break it.
+    const auto record = [&whole](const char *tag) {
+        const int count = qFromBigEndian<quint16>(whole.constData() + 4);
+        for (int i = 0; i < count; ++i)
+            if (whole.mid(12 + i * 16, 4) == tag)
+                return 12 + i * 16;
+        return -1;
+    };
+    QVERIFY(record("OS/2") > 0 && record("head") > 0);
+    const auto patched = [&whole](int at, quint32 value) {
+        QByteArray copy = whole;
+        qToBigEndian(value, copy.data() + at);
+        return copy;
+    };
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("directory cut short") << whole.left(12 + 16 * 2);
+    QTest::newRow("no OS/2 table") << QByteArray(whole).replace(record("OS/2"), 4, "OS/3");
+    QTest::newRow("OS/2 past the end") << patched(record("OS/2") + 8, quint32(whole.size()) - 10);
+    QTest::newRow("OS/2 too short") << patched(record("OS/2") + 12, 76);
+    QTest::newRow("head length past the end") << patched(record("head") + 12, 0xffffffffu);
+}
+
+void TestDesktopFont::faceMetricsOfBrokenFaces()
+{
+    QFETCH(QByteArray, face);
+    QCOMPARE(readFaceMetrics(face), std::nullopt);
 }
 
 ORVANE_GUI_TEST_MAIN(TestDesktopFont)
