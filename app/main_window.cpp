@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/application_icon.h"
 #include "app/first_page_picture.h"
 #include "app/network_worker.h"
 #include "app/tab_bar_accessible.h"
@@ -8,7 +9,6 @@
 #include "service/saved_login.h"
 #include "service/tag_value.h"
 #include "skin/desktop_font.h"
-#include "skin/picture_file.h"
 #include "skin/skin_reader.h"
 #include "table/forecast_grid.h"
 #include "table/forecast_rows.h"
@@ -18,18 +18,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QPixmap>
 #include <QTabBar>
 #include <cstdio>
 #include <memory>
 #include <utility>
-
-// Outside any namespace: the resource initialiser is declared at global scope.
-static void initWindowResources()
-{
-    Q_INIT_RESOURCE(orvane_icon);
-}
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,19 +30,6 @@ namespace orvane {
 namespace {
 
 constexpr QSize kClientSize(800, 623);
-
-// The application icon at every size it has; the task bar shows it, the
-// caption does not.
-QIcon applicationIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
-        icon.addPixmap(QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1.png"_s.arg(size))));
-        icon.addPixmap(
-            QPixmap::fromImage(readPicture(u":/orvane/icon/orvane_%1@2x.png"_s.arg(size))));
-    }
-    return icon;
-}
 
 // The first-page picture at its natural size, crisp on dense screens.
 QPixmap firstPagePicture()
@@ -108,9 +88,11 @@ TForm1::TForm1(ServiceEndpoints endpoints, PlatformHooks hooks, std::shared_ptr<
           this, [this] { close(); }, [this] { m_worker->abandon(); }),
       m_input(*this)
 {
-    static const bool resources = (initWindowResources(), true);
-    Q_UNUSED(resources);
     installTabBarAccessibility();
+    // The window's own font, given before the form makes its children: each
+    // child lays its text out as it is made, in the font it inherits then.
+    setProperty(kDesktopFontProperty, u"MS Sans Serif,-11"_s);
+    applyDesktopFont(this);
     ui->setupUi(this);
     setWindowIcon(applicationIcon());
     // The tab captions' own font; the pages keep the window's.

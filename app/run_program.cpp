@@ -1,5 +1,6 @@
 #include "app/run_program.h"
 
+#include "app/application_icon.h"
 #include "app/application_title.h"
 #include "app/first_page_picture.h"
 #include "app/main_window.h"
@@ -47,11 +48,14 @@ int runProgram(int argc, char *argv[], std::function<void()> firstShown)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
     QApplication app(argc, argv);
-    // Decoding the skin's pictures and the first page's picture are the longest
-    // steps before the window and need nothing of the GUI thread's, so they
-    // run beside the checks and the font registration.
-    std::jthread skinReader = readStoredSkinAside();
-    std::jthread pictureReader([dense = qApp->devicePixelRatio() > 1.0] { firstPageImage(dense); });
+    // Decoding the skin's pictures, the icon and the first page's picture are
+    // the longest steps before the window and need nothing of the GUI
+    // thread's, so they run beside the font registration and the form's
+    // making; each waits for its picture where it first uses it.
+    std::jthread pictureReader = readStoredSkinAside([dense = qApp->devicePixelRatio() > 1.0] {
+        applicationIconImages();
+        firstPageImage(dense);
+    });
     // Not the display name: Qt would append that to the window's caption.
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     // Lets the task bar and the window manager match the window to its menu entry.
@@ -60,8 +64,6 @@ int runProgram(int argc, char *argv[], std::function<void()> firstShown)
     if (!installBundledFonts())
         std::fputs("orvane: the bundled fonts could not be installed; text may not fit.\n", stderr);
 
-    skinReader.join();
-    pictureReader.join();
     FirstPaintWatcher watcher(std::move(firstShown));
     TForm1 Form1({QByteArray(build::kServiceHost), QString::fromUtf8(build::kMakerSite)});
     if (watcher.armed())

@@ -29,7 +29,7 @@ const SkinRead &storedSkin()
     return read;
 }
 
-std::jthread readStoredSkinAside()
+std::jthread readStoredSkinAside(std::function<void()> thenDecode)
 {
 #ifdef Q_OS_WIN
     // The image plug-ins are searched for on this thread, before the reader's
@@ -40,7 +40,11 @@ std::jthread readStoredSkinAside()
     // GUI thread may make one. The reader only decodes.
     QImageReader::supportedImageFormats();
 #endif
-    return std::jthread([] { storedSkin(); });
+    return std::jthread([thenDecode = std::move(thenDecode)] {
+        storedSkin();
+        if (thenDecode)
+            thenDecode();
+    });
 }
 
 } // namespace orvane
