@@ -51,11 +51,11 @@ int runProgram(int argc, char *argv[], std::function<void()> firstShown)
     // Decoding the skin's pictures, the icon and the first page's picture are
     // the longest steps before the window and need nothing of the GUI
     // thread's, so they run beside the font registration and the form's
-    // making; each waits for its picture where it first uses it.
-    std::jthread pictureReader = readStoredSkinAside([dense = qApp->devicePixelRatio() > 1.0] {
-        applicationIconImages();
-        firstPageImage(dense);
-    });
+    // making, the first page's picture on a thread of its own: it takes as
+    // long as the other two. The GUI thread waits for each picture only where
+    // it first uses it.
+    std::jthread skinReader = readStoredSkinAside([] { applicationIconImages(); });
+    std::jthread pageReader([dense = qApp->devicePixelRatio() > 1.0] { firstPageImage(dense); });
     // Not the display name: Qt would append that to the window's caption.
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     // Lets the task bar and the window manager match the window to its menu entry.

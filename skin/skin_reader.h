@@ -34,15 +34,13 @@ SkinRead readSkin(QByteArrayView settingsText,
 // The skin stored with the program, "iOS4_Ext", read once.
 const SkinRead &storedSkin();
 
-// Reads the stored skin on a thread of its own while the calling thread, the
-// GUI thread, goes on (the program registers its fonts meanwhile), then runs
-// `thenDecode` there: the program's other pictures, one after the other, so
-// that on two cores the GUI thread keeps one to itself. Join it before the
-// skin is used. Reading may run there because it makes no font:
-// the skin's fonts stay DesktopFontSpec values until the GUI thread makes
-// them (desktopFont() ends the program when called on another thread). On
-// Windows it also must leave no thread_local with a destructor behind, which
-// a MinGW build mishandles as the thread ends: see stored_skin.cpp.
+// Reads the stored skin on a thread of its own while the calling thread, the GUI thread, goes on
+// (the program registers its fonts meanwhile), then runs `thenDecode` there (more of the
+// program's pictures). Join it before the skin is used, or let the skin's first use wait for it.
+// Reading may run there because it makes no font: the skin's fonts stay DesktopFontSpec values
+// until the GUI thread makes them (desktopFont() ends the program when called on another thread).
+// On Windows it also must leave no thread_local with a destructor behind, which a MinGW build
+// mishandles as the thread ends: see stored_skin.cpp.
 std::jthread readStoredSkinAside(std::function<void()> thenDecode = {});
 
 } // namespace orvane
