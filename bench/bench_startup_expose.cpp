@@ -152,15 +152,7 @@ int main(int argc, char **argv)
     {
         Display display(displayName);
         Session session(options, displayName);
-        session.pump = [&](int ms, const std::function<bool()> &done) {
-            display.pump(ms, done);
-        };
-        session.expect = [&] {
-            display.expectExpose();
-        };
-        session.exposed = [&](Clock::time_point *when) {
-            return display.exposed(when);
-        };
+        session.watch(display);
         if (options.verbose) {
             session.afterSample = [&] {
                 std::fprintf(stderr, "  map request to Expose: %.2f ms\n", display.mapToExposeMs());

@@ -156,15 +156,7 @@ int main(int argc, char **argv)
     {
         Watcher watcher(displayName);
         Session session(options, displayName);
-        session.pump = [&](int ms, const std::function<bool()> &done) {
-            watcher.pump(ms, done);
-        };
-        session.expect = [&] {
-            watcher.expectExpose();
-        };
-        session.exposed = [&](Clock::time_point *when) {
-            return watcher.exposed(when);
-        };
+        session.watch(watcher);
         session.run();
         session.report("from outside");
     }

@@ -161,6 +161,20 @@ public:
     std::function<bool(Clock::time_point *when)> exposed;
     std::function<void()> afterSample; // with --verbose, after each sample's line
 
+    // Takes the three from a watch with pump(), expectExpose() and exposed().
+    template <typename Watch> void watch(Watch &source)
+    {
+        pump = [&source](int ms, const std::function<bool()> &done) {
+            source.pump(ms, done);
+        };
+        expect = [&source] {
+            source.expectExpose();
+        };
+        exposed = [&source](Clock::time_point *when) {
+            return source.exposed(when);
+        };
+    }
+
     Sample startOnce(const std::string &program)
     {
         posix_spawn_file_actions_t actions;
