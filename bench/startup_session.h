@@ -29,9 +29,21 @@ namespace orvane::bench::startup {
 
 using Clock = std::chrono::steady_clock;
 
+// The processes this bench has started and not yet stopped: a failure stops
+// them too, so no Xvfb or program outlives it.
+inline std::vector<pid_t> &runningChildren()
+{
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
 [[noreturn]] inline void fail(const std::string &why)
 {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    for (const pid_t pid : runningChildren()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     std::exit(1);
 }
 
@@ -85,6 +97,7 @@ inline std::pair<pid_t, std::string> startXvfb()
     pid_t pid = 0;
     if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
         fail("cannot start Xvfb (Debian: xvfb)");
+    runningChildren().push_back(pid);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string number;
@@ -101,6 +114,7 @@ inline void stopProcess(pid_t pid)
 {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    std::erase(runningChildren(), pid);
 }
 
 // CPU time (user + system, in clock ticks) of a process.
@@ -197,6 +211,7 @@ public:
         if (posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.data(), env.data()) !=
             0)
             fail("cannot start " + args.front());
+        runningChildren().push_back(pid);
         posix_spawn_file_actions_destroy(&actions);
         pump(20000, [&] { return exposed(&when); });
         if (!exposed(&when)) {
