@@ -24,6 +24,7 @@ namespace {
 using orvane::bench::startup::Clock;
 using orvane::bench::startup::fail;
 using orvane::bench::startup::msBetween;
+using orvane::bench::startup::msUntil;
 
 class Display {
 public:
@@ -58,9 +59,7 @@ public:
             xcb_flush(m_connection);
             if (done())
                 break;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
+            const long left = msUntil(deadline);
             if (left <= 0)
                 return;
             pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};

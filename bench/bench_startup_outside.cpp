@@ -16,6 +16,7 @@ namespace {
 
 using orvane::bench::startup::Clock;
 using orvane::bench::startup::fail;
+using orvane::bench::startup::msUntil;
 
 class Watcher {
 public:
@@ -79,9 +80,7 @@ public:
             std::free(error);
             if (done())
                 break;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
+            const long left = msUntil(deadline);
             if (left <= 0)
                 return;
             pollfd fds[2] = {{xcb_get_file_descriptor(m_control), POLLIN, 0},

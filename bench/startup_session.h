@@ -47,6 +47,13 @@ inline std::vector<pid_t> &runningChildren()
     std::exit(1);
 }
 
+// Whole milliseconds from now to `deadline`, not above 0 once it has passed.
+inline long msUntil(Clock::time_point deadline)
+{
+    return long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
 inline double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
