@@ -10,11 +10,21 @@
 // allocator is set to recycle the body's memory for the figure (as in a program
 // that fetches again and again), and to map it fresh for a second row (a first
 // fetch), each with its own spread.
+//
+// The server sends the body from a small block written over and over, as a
+// server on another machine takes nothing of this one's cache. Sent from a
+// whole 16 MiB copy, the server's reads and the client's 16 MiB of writes
+// together overflow the shared cache and slow each other, while curl, writing
+// nowhere, leaves the server's copy cached: that row is printed too, without
+// a goal.
 #include "bench/figure_row.h"
 #include "http/http_client.h"
+#include "tests/support/plain_socket.h"
 #include "tests/support/scripted_server.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +44,7 @@ using orvane::test::ScriptedServer;
 
 constexpr qsizetype kBodySize = 16 * 1024 * 1024;
 constexpr int kConnections = 64;
+constexpr char kTarget[] = "/login/orvane.php?login=a&pass=b";
 
 [[noreturn]] void fail(const char *why)
 {
@@ -41,35 +52,62 @@ constexpr int kConnections = 64;
     std::exit(1);
 }
 
-QByteArray reply()
+// The body is the alphabet over and over, so a block of whole alphabets
+// repeated gives the same bytes as the whole body.
+QByteArray alphabets(qsizetype size)
 {
-    QByteArray body(kBodySize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < body.size(); ++i)
-        body[i] = char('a' + i % 26);
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-           QByteArray::number(kBodySize) + "\r\n\r\n" + body;
+    QByteArray text(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    return text;
+}
+
+enum class ServerCopy { Block, Whole };
+
+Exchange reply(ServerCopy copy)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                            QByteArray::number(kBodySize) + "\r\n\r\n";
+    Exchange exchange{head, Exchange::Delivery::Whole, -1, Exchange::Then::Close};
+    if (copy == ServerCopy::Whole) {
+        exchange.reply += alphabets(kBodySize);
+    } else {
+        exchange.repeated = alphabets(26 * 16 * 1024); // 416 KiB
+        exchange.repeatedBytes = kBodySize;
+    }
+    return exchange;
+}
+
+bool isAlphabets(const QByteArray &text)
+{
+    for (qsizetype i = 0; i < text.size(); i += 4093) // a prime step meets every phase
+        if (text[i] != char('a' + i % 26))
+            return false;
+    return true;
 }
 
 // Every fetch gets a fresh connection, as a fresh curl does; a new server
 // takes over when one's scripts are used up.
 class Servers {
 public:
-    explicit Servers(QByteArray reply) : m_reply(std::move(reply)) {}
+    explicit Servers(Exchange reply) : m_reply(std::move(reply)) {}
 
-    QByteArray nextUrl()
+    QByteArray nextUrl() { return "http://" + next().authority() + kTarget; }
+    quint16 nextPort() { return next().port(); }
+
+private:
+    ScriptedServer &next()
     {
         if (m_used == kConnections) {
-            m_server = std::make_unique<ScriptedServer>(QList<ConnectionScript>(
-                kConnections,
-                {Exchange{m_reply, Exchange::Delivery::Whole, -1, Exchange::Then::Close}}));
+            m_server =
+                std::make_unique<ScriptedServer>(QList<ConnectionScript>(kConnections, {m_reply}));
             m_used = 0;
         }
         ++m_used;
-        return "http://" + m_server->authority() + "/login/orvane.php?login=a&pass=b";
+        return *m_server;
     }
 
-private:
-    QByteArray m_reply;
+    Exchange m_reply;
     std::unique_ptr<ScriptedServer> m_server;
     int m_used = kConnections;
 };
@@ -117,19 +155,19 @@ double httpGetTextMs(Servers &servers, long &faults)
     const auto failure = orvane::http::HttpGetText(client, url, text);
     const auto stop = std::chrono::steady_clock::now();
     faults = minorFaults() - faultsBefore;
-    if (failure || text.size() != kBodySize)
+    if (failure || text.size() != kBodySize || !isAlphabets(text))
         fail("HttpGetText failed");
     return std::chrono::duration<double, std::milli>(stop - start).count();
 }
 
 // The same fetch by curl, timed by curl itself so that starting the process
-// does not count against it.
-double curlMs(Servers &servers)
+// does not count against it; the body goes to `bodyFile`.
+double curlMs(Servers &servers, const QString &bodyFile = QStringLiteral("/dev/null"))
 {
     QProcess curl;
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                QStringLiteral("-w"), QStringLiteral("%{time_total} %{size_download}"),
+               {QStringLiteral("-s"), QStringLiteral("-o"), bodyFile, QStringLiteral("-w"),
+                QStringLiteral("%{time_total} %{size_download}"),
                 QString::fromLatin1(servers.nextUrl())});
     if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
         fail("curl failed; is it installed?");
@@ -139,7 +177,48 @@ double curlMs(Servers &servers)
     return out[0].toDouble() * 1000;
 }
 
-} // namespace
+// The least work that leaves the body in memory: a plain socket, the request in
+// one write, then reads straight into place until the server closes. Its
+// memory is kept from fetch to fetch, as the recycled body's is.
+double plainLoopMs(Servers &servers)
+{
+    namespace sock = orvane::test::sock;
+    static QByteArray into(kBodySize + 1024, Qt::Uninitialized);
+    const quint16 port = servers.nextPort();
+    const auto start = std::chrono::steady_clock::now();
+    const sock::Socket socket = sock::connectToLoopback(port);
+    const QByteArray request =
+        QByteArray("GET ") + kTarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    sock::Outcome outcome;
+    if (socket == sock::kNone ||
+        sock::send(socket, request.constData(), std::size_t(request.size()), outcome) !=
+            request.size() ||
+        !sock::setNonBlocking(socket))
+        fail("the plain loop could not send its request");
+    qsizetype got = 0;
+    for (;;) {
+        const std::ptrdiff_t n =
+            sock::receive(socket, into.data() + got, std::size_t(into.size() - got), outcome);
+        if (n > 0) {
+            got += n;
+        } else if (n == 0 || got == into.size()) {
+            break;
+        } else if (outcome == sock::Outcome::WouldBlock) {
+            sock::PollEntry entry{};
+            entry.fd = socket;
+            entry.events = sock::kReadable;
+            sock::poll(&entry, 1, -1);
+        } else if (outcome != sock::Outcome::Interrupted) {
+            fail("the plain loop lost its connection");
+        }
+    }
+    sock::close(socket);
+    const auto stop = std::chrono::steady_clock::now();
+    const qsizetype head = QByteArrayView(into).first(got).indexOf("\r\n\r\n") + 4;
+    if (head < 4 || got - head != kBodySize)
+        fail("the plain loop fetched the wrong size");
+    return std::chrono::duration<double, std::milli>(stop - start).count();
+}
 
 struct Series {
     std::vector<double> ms, ratios, faults;
@@ -147,7 +226,116 @@ struct Series {
 
 // HttpGetText into recycled memory, into fresh memory, and curl take turns, the
 // order rotating, so a change in the machine's load falls on all alike. Each
-// ratio's spread is over the runs; --verbose prints every run.
+// ratio's spread is over the runs; `verbose` prints every run.
+// A file in memory for curl to keep the body in, where the system has such a
+// folder; empty otherwise.
+QString memoryFile()
+{
+    const QString folder = QStringLiteral("/dev/shm");
+    return QDir(folder).exists() ? folder + QStringLiteral("/bench_http_get-") +
+                                       QString::number(QCoreApplication::applicationPid())
+                                 : QString();
+}
+
+void measure(ServerCopy copy, int runs, bool verbose)
+{
+    const QString keptBody = copy == ServerCopy::Block ? memoryFile() : QString();
+    Servers servers(reply(copy));
+    long faults = 0;
+    landBodies(Landing::Recycled);
+    httpGetTextMs(servers, faults); // warms the caches of both sides and the recycled memory
+    curlMs(servers);
+    plainLoopMs(servers);
+    Series series[2];
+    std::vector<double> curls, plains, overPlain, keeping;
+    for (int run = 0; run < runs; ++run) {
+        double mine[2] = {0, 0}, theirs = 0, plain = 0;
+        long runFaults[2] = {0, 0};
+        const int turns = keptBody.isEmpty() ? 4 : 5;
+        for (int turn = 0; turn < turns; ++turn) {
+            // 0, 1: HttpGetText recycled, fresh; 2: curl; 3: the plain loop; 4: curl keeping
+            const int which = (run + turn) % turns;
+            if (which == 2) {
+                theirs = curlMs(servers);
+                continue;
+            }
+            if (which == 4) {
+                keeping.push_back(curlMs(servers, keptBody));
+                continue;
+            }
+            if (which == 3) {
+                plain = plainLoopMs(servers);
+                continue;
+            }
+            if (which == 1)
+                landBodies(Landing::Fresh);
+            mine[which] = httpGetTextMs(servers, faults);
+            runFaults[which] = faults;
+        }
+        curls.push_back(theirs);
+        plains.push_back(plain);
+        overPlain.push_back(mine[0] / plain);
+        for (int which = 0; which < 2; ++which) {
+            series[which].ms.push_back(mine[which]);
+            series[which].ratios.push_back(mine[which] / theirs);
+            series[which].faults.push_back(double(runFaults[which]));
+        }
+        if (verbose)
+            std::fprintf(stderr,
+                         "curl %.2f ms; plain loop %.2f ms; HttpGetText recycled %.2f ms (%ld "
+                         "page faults), fresh %.2f ms (%ld page faults)\n",
+                         theirs, plain, mine[0], runFaults[0], mine[1], runFaults[1]);
+    }
+    const double floor = orvane::bench::median(curls);
+    const std::string server = copy == ServerCopy::Block
+                                   ? "16 MiB body over loopback"
+                                   : "16 MiB body over loopback, the server holding it whole";
+    const std::string median = " (median of " + std::to_string(runs) + ", interleaved)";
+    const char *names[2] = {"into recycled memory", "into fresh memory"};
+    for (int which = 0; which < 2; ++which) {
+        const double mine = orvane::bench::median(series[which].ms);
+        std::fprintf(stderr, "HttpGetText %s (%s): median %.0f page faults a fetch\n", names[which],
+                     server.c_str(), orvane::bench::median(series[which].faults));
+        const bool goal = which == 0 && copy == ServerCopy::Block;
+        orvane::bench::printRow(
+            {"HttpGetText " + std::string(names[which]) + ", " + server + median,
+             orvane::bench::format("%.2f ms", mine), orvane::bench::format("curl %.2f ms", floor),
+             mine / floor, goal ? "<= 1.0x" : "-", mine <= floor,
+             orvane::bench::spreadOf(series[which].ratios)});
+    }
+    if (copy != ServerCopy::Block)
+        return;
+    const double plain = orvane::bench::median(plains);
+    std::vector<double> plainOverCurl;
+    for (size_t i = 0; i < plains.size(); ++i)
+        plainOverCurl.push_back(plains[i] / curls[i]);
+    orvane::bench::printRow({"plain socket loop into memory kept, " + server + median,
+                             orvane::bench::format("%.2f ms", plain),
+                             orvane::bench::format("curl %.2f ms", floor), plain / floor, "-",
+                             false, orvane::bench::spreadOf(plainOverCurl)});
+    const double mine = orvane::bench::median(series[0].ms);
+    orvane::bench::printRow(
+        {"HttpGetText into recycled memory against the plain loop, " + server + median,
+         orvane::bench::format("%.2f ms", mine), orvane::bench::format("plain loop %.2f ms", plain),
+         mine / plain, "-", false, orvane::bench::spreadOf(overPlain)});
+    if (keeping.empty())
+        return;
+    QFile::remove(keptBody);
+    const double kept = orvane::bench::median(keeping);
+    std::vector<double> freshOverKept;
+    for (size_t i = 0; i < keeping.size(); ++i)
+        freshOverKept.push_back(series[1].ms[i] / keeping[i]);
+    const double fresh = orvane::bench::median(series[1].ms);
+    orvane::bench::printRow({"HttpGetText into fresh memory against curl keeping the body in a "
+                             "file in memory, " +
+                                 server + median,
+                             orvane::bench::format("%.2f ms", fresh),
+                             orvane::bench::format("curl into /dev/shm %.2f ms", kept),
+                             fresh / kept, "-", false, orvane::bench::spreadOf(freshOverKept)});
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -159,52 +347,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
     }
-    Servers servers(reply());
-    long faults = 0;
-    landBodies(Landing::Recycled);
-    httpGetTextMs(servers, faults); // warms the caches of both sides and the recycled memory
-    curlMs(servers);
-    Series series[2];
-    std::vector<double> curls;
-    for (int run = 0; run < runs; ++run) {
-        double mine[2] = {0, 0}, theirs = 0;
-        long runFaults[2] = {0, 0};
-        for (int turn = 0; turn < 3; ++turn) {
-            const int which = (run + turn) % 3; // 0, 1: HttpGetText recycled, fresh; 2: curl
-            if (which == 2) {
-                theirs = curlMs(servers);
-                continue;
-            }
-            if (which == 1)
-                landBodies(Landing::Fresh);
-            mine[which] = httpGetTextMs(servers, faults);
-            runFaults[which] = faults;
-        }
-        curls.push_back(theirs);
-        for (int which = 0; which < 2; ++which) {
-            series[which].ms.push_back(mine[which]);
-            series[which].ratios.push_back(mine[which] / theirs);
-            series[which].faults.push_back(double(runFaults[which]));
-        }
-        if (verbose)
-            std::fprintf(stderr,
-                         "curl %.2f ms; HttpGetText recycled %.2f ms (%ld page faults), fresh "
-                         "%.2f ms (%ld page faults)\n",
-                         theirs, mine[0], runFaults[0], mine[1], runFaults[1]);
-    }
-    const double floor = orvane::bench::median(curls);
-    const char *names[2] = {"into recycled memory", "into fresh memory"};
-    for (int which = 0; which < 2; ++which) {
-        const double mine = orvane::bench::median(series[which].ms);
-        std::fprintf(stderr, "HttpGetText %s: median %.0f page faults a fetch\n", names[which],
-                     orvane::bench::median(series[which].faults));
-        orvane::bench::printRow({"HttpGetText " + std::string(names[which]) +
-                                     ", 16 MiB body over loopback (median of " +
-                                     std::to_string(runs) + ", interleaved)",
-                                 orvane::bench::format("%.2f ms", mine),
-                                 orvane::bench::format("curl %.2f ms", floor), mine / floor,
-                                 which == 0 ? "<= 1.0x" : "-", mine <= floor,
-                                 orvane::bench::spreadOf(series[which].ratios)});
-    }
+    measure(ServerCopy::Block, runs, verbose);
+    measure(ServerCopy::Whole, runs, verbose);
     return 0;
 }

@@ -110,6 +110,15 @@ void TestScriptedServer::playback_data()
                                    << QList{q1} << QList{QByteArray()} << false << 1;
     QTest::newRow("large reply") << ConnectionScript{{large, Delivery::Whole, -1, Then::Close}}
                                  << QList{q1} << QList{large} << true << 1;
+    Exchange repeated{"head:", Delivery::Whole, -1, Then::Close};
+    repeated.repeated = "abc";
+    repeated.repeatedBytes = 8;
+    QTest::newRow("a block repeated, the last time in part")
+        << ConnectionScript{repeated} << QList{q1} << QList{QByteArray("head:abcabcab")} << true
+        << 1;
+    repeated.cutAfter = 3;
+    QTest::newRow("a cut sends nothing repeated")
+        << ConnectionScript{repeated} << QList{q1} << QList{QByteArray("hea")} << true << 1;
 }
 
 void TestScriptedServer::playback()

@@ -189,6 +189,11 @@ Ending ScriptedServer::State::play(sock::Socket fd, const ConnectionScript &scri
                            exchange.dribblePauseMs);
         } else {
             sent = send(fd, exchange.reply.constData(), length);
+            for (qsizetype left = cut || exchange.repeated.isEmpty() ? 0 : exchange.repeatedBytes;
+                 sent && left > 0; left -= exchange.repeated.size()) {
+                sent =
+                    send(fd, exchange.repeated.constData(), qMin(left, exchange.repeated.size()));
+            }
         }
         if (!sent)
             return Ending::Abrupt;

@@ -19,6 +19,10 @@ struct Exchange {
                                          // hold the connection open and send nothing more
     qsizetype dribbleFrom = 0;           // Dribble: the bytes before this go in one write
     int dribblePauseMs = 1;              // Dribble: the pause between two bytes
+    // Whole, uncut: after `reply`, `repeatedBytes` more, `repeated` written over and over
+    // (the last time in part), so that a long body need not be held in memory whole.
+    QByteArray repeated = {};
+    qsizetype repeatedBytes = 0;
 };
 
 // One accepted connection's script: its exchanges in order. A connection whose
