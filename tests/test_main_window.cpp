@@ -137,6 +137,19 @@ public:
         }
     }
 
+    // Holds the answers until the events posted before this call have been handled.
+    void releaseAfterPostedEvents()
+    {
+        gated = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                gated = false;
+                release();
+            },
+            Qt::QueuedConnection);
+    }
+
     // Whether the client has closed the connection that carried request `index`.
     bool closedAfter(qsizetype index) const
     {
@@ -855,17 +868,9 @@ void TestMainWindow::inputDuringCallIsHeldUntilItEnds()
     LoopServer server(loginAnswers([&] {
         if (loop->requests.size() != 4) // Refresh's request, after LOGIN's three
             return;
-        loop->gated = true;
         QPushButton *refresh = widget<QPushButton>(*window, "spSkinXFormButton2");
         postClick(refresh, refresh->rect().center());
-        // Posted behind the click, so the answer goes out once the click is handled.
-        QMetaObject::invokeMethod(
-            loop,
-            [loop] {
-                loop->gated = false;
-                loop->release();
-            },
-            Qt::QueuedConnection);
+        loop->releaseAfterPostedEvents(); // once the click is handled
     }));
     loop = &server;
     const auto form = openWindow(server.authority());
@@ -906,15 +911,7 @@ void TestMainWindow::keyDuringCallGoesToTheMessageBox()
             return kProbeOk;
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
             QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(type, key, {}, text));
-        // Answered once the key has been handled.
-        loop->gated = true;
-        QMetaObject::invokeMethod(
-            loop,
-            [loop] {
-                loop->gated = false;
-                loop->release();
-            },
-            Qt::QueuedConnection);
+        loop->releaseAfterPostedEvents(); // once the key has been handled
         return ok("Fail");
     });
     loop = &server;
