@@ -46,9 +46,21 @@ constexpr qsizetype kBodySize = 16 * 1024 * 1024;
 constexpr int kConnections = 64;
 constexpr char kTarget[] = "/login/orvane.php?login=a&pass=b";
 
+// A file in memory for curl to keep the body in, where the system has such a
+// folder; empty otherwise.
+QString memoryFile()
+{
+    const QString folder = QStringLiteral("/dev/shm");
+    return QDir(folder).exists() ? folder + QStringLiteral("/bench_http_get-") +
+                                       QString::number(QCoreApplication::applicationPid())
+                                 : QString();
+}
+
 [[noreturn]] void fail(const char *why)
 {
     std::fprintf(stderr, "bench_http_get: %s\n", why);
+    if (const QString kept = memoryFile(); !kept.isEmpty())
+        QFile::remove(kept); // 16 MiB of memory otherwise
     std::exit(1);
 }
 
@@ -224,19 +236,10 @@ struct Series {
     std::vector<double> ms, ratios, faults;
 };
 
-// HttpGetText into recycled memory, into fresh memory, and curl take turns, the
-// order rotating, so a change in the machine's load falls on all alike. Each
-// ratio's spread is over the runs; `verbose` prints every run.
-// A file in memory for curl to keep the body in, where the system has such a
-// folder; empty otherwise.
-QString memoryFile()
-{
-    const QString folder = QStringLiteral("/dev/shm");
-    return QDir(folder).exists() ? folder + QStringLiteral("/bench_http_get-") +
-                                       QString::number(QCoreApplication::applicationPid())
-                                 : QString();
-}
-
+// HttpGetText into recycled memory, into fresh memory, curl, the plain loop and,
+// from the block server, curl keeping the body take turns, the order rotating,
+// so a change in the machine's load falls on all alike. Each ratio's spread is
+// over the runs; `verbose` prints every run.
 void measure(ServerCopy copy, int runs, bool verbose)
 {
     const QString keptBody = copy == ServerCopy::Block ? memoryFile() : QString();
