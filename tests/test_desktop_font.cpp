@@ -111,6 +111,7 @@ void TestDesktopFont::faceMetricsAgreeWithTheFontDatabase()
     const QRawFont raw(face, 12);
     QVERIFY(raw.isValid());
     const QByteArray os2 = raw.fontTable("OS/2");
+    QVERIFY(os2.size() >= 78); // through usWinDescent
     const FaceMetrics expected{int(raw.unitsPerEm()), qFromBigEndian<quint16>(os2.constData() + 74),
                                qFromBigEndian<quint16>(os2.constData() + 76)};
     QCOMPARE(readFaceMetrics(face), expected);
