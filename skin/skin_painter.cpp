@@ -53,11 +53,23 @@ bool isUniform(const QImage &image, const QRect &part)
 
 enum class Uniform { Scale, Fill };
 
-// Draws `from` of `image` (whose pixels are `scale` times the logical ones) over
-// `to` in nine slices, each copied alone: smooth scaling must not sample its
-// neighbours. Slices wholly outside `visible`, when it is valid, are skipped.
-// With Uniform::Fill a 32-bit slice of one colour is filled with it, as
+// Draws `part` of `image` (whose pixels are `scale` times the logical ones)
+// over `onto`, copied alone: smooth scaling must not sample its neighbours.
+// With Uniform::Fill a 32-bit part of one colour is filled with it, as
 // nearest-pixel scaling would leave it.
+void drawSlice(QPainter &painter, const QImage &image, int scale, const QRect &part,
+               const QRect &onto, Uniform uniform)
+{
+    const QRect pixels(part.topLeft() * scale, part.size() * scale);
+    if (uniform == Uniform::Fill && isUniform(image, pixels))
+        painter.fillRect(onto, QColor::fromRgb(image.pixel(pixels.topLeft())));
+    else
+        painter.drawImage(QRectF(onto), image.copy(pixels));
+}
+
+// Draws `from` of `image` (whose pixels are `scale` times the logical ones) over
+// `to` in nine slices, each with drawSlice(). Slices wholly outside `visible`,
+// when it is valid, are skipped.
 void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &from,
                 const QMargins &slices, const QRect &to, const QRect &visible = {},
                 Uniform uniform = Uniform::Scale)
@@ -74,11 +86,7 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
             if (part.isEmpty() || onto.isEmpty() ||
                 (visible.isValid() && !visible.intersects(onto)))
                 continue;
-            const QRect pixels(part.topLeft() * scale, part.size() * scale);
-            if (uniform == Uniform::Fill && isUniform(image, pixels))
-                painter.fillRect(onto, QColor::fromRgb(image.pixel(pixels.topLeft())));
-            else
-                painter.drawImage(QRectF(onto), image.copy(pixels));
+            drawSlice(painter, image, scale, part, onto, uniform);
         }
     }
 }
@@ -115,6 +123,67 @@ QImage grayLevels(const QImage &image)
     }
     return gray;
 }
+
+// Whether rows `from` to `to` - 1 of a 32-bit `image` are alike.
+bool rowsAlike(const QImage &image, int from, int to)
+{
+    const size_t bytes = size_t(image.width()) * sizeof(QRgb);
+    for (int y = from + 1; y < to; ++y) {
+        if (std::memcmp(image.constScanLine(y), image.constScanLine(from), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// An outline's rectangles, gathered row by row from top to bottom: the runs of
+// dark pixels of each row (dark is inside, as a one-bit conversion by threshold
+// would have it), a row like the one above it only lengthening that row's.
+class OutlineRows {
+public:
+    explicit OutlineRows(int width) : m_above(size_t(width)) {}
+
+    void add(const QRgb *row, int y)
+    {
+        const int width = int(m_above.size());
+        if (m_started && std::memcmp(row, m_above.data(), m_above.size() * sizeof(QRgb)) == 0) {
+            lengthenTo(y);
+            return;
+        }
+        std::memcpy(m_above.data(), row, m_above.size() * sizeof(QRgb));
+        m_started = true;
+        m_rowStart = qsizetype(m_rects.size());
+        for (int x = 0; x < width;) {
+            if (qBlue(row[x]) >= 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < width && qBlue(row[x]) < 128)
+                ++x;
+            m_rects.emplace_back(QPoint(from, y), QPoint(x - 1, y));
+        }
+    }
+
+    // The last row added, repeated down to `y`.
+    void lengthenTo(int y)
+    {
+        for (qsizetype i = m_rowStart; i < qsizetype(m_rects.size()); ++i)
+            m_rects[size_t(i)].setBottom(y);
+    }
+
+    QRegion region() const
+    {
+        QRegion region;
+        region.setRects(m_rects.data(), int(m_rects.size()));
+        return region;
+    }
+
+private:
+    std::vector<QRgb> m_above; // the last row added
+    bool m_started = false;
+    qsizetype m_rowStart = 0; // index in m_rects of the last row's first
+    std::vector<QRect> m_rects;
+};
 
 } // namespace
 
@@ -179,43 +248,39 @@ QRegion frameMask(const Skin &skin, QSize size)
     if (!mask || size.isEmpty())
         return {};
     const QImage source = grayLevels(mask->image);
-    QImage outline(size, QImage::Format_RGB32);
-    outline.fill(Qt::white);
-    {
-        QPainter painter(&outline);
-        // Nearest pixels: a mask has no half-transparent edge to blend.
-        drawSlices(painter, source, 1, source.rect(), skin.frame.face.slices,
-                   QRect(QPoint(0, 0), size), {}, Uniform::Fill);
-    }
-    // Dark pixels are inside, as a one-bit conversion by threshold would have
-    // them. Read straight from the bytes, runs of them row by row, a row like
-    // the one above it only lengthening that row's rectangles: converting the
-    // whole window to a bitmap was the dearest step of showing it.
-    std::vector<QRect> rects;
-    qsizetype bandStart = 0; // index in `rects` of the band the row above is in
-    for (int y = 0; y < size.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(outline.constScanLine(y));
-        if (y > 0 && std::memcmp(row, outline.constScanLine(y - 1),
-                                 size_t(size.width()) * sizeof(QRgb)) == 0) {
-            for (qsizetype i = bandStart; i < qsizetype(rects.size()); ++i)
-                rects[size_t(i)].setBottom(y);
+    const NineSlices s = nineSlices(source.size(), skin.frame.face.slices, size);
+    // Drawn one row of slices at a time, each row whole (a slice drawn in part
+    // may sample other pixels), and the middle row, where its picture's rows
+    // are alike, one pixel high: drawing the whole window and reading it back
+    // was the dearest step of showing it.
+    OutlineRows rows(size.width());
+    for (int row = 0; row < 3; ++row) {
+        const int top = s.targetY[row];
+        const int height = s.targetY[row + 1] - top;
+        if (height <= 0)
             continue;
-        }
-        bandStart = qsizetype(rects.size());
-        for (int x = 0; x < size.width();) {
-            if (qBlue(row[x]) >= 128) {
-                ++x;
-                continue;
+        const bool once = row == 1 && rowsAlike(source, s.sourceY[1], s.sourceY[2]);
+        QImage band(size.width(), once ? 1 : height, QImage::Format_RGB32);
+        band.fill(Qt::white);
+        {
+            QPainter painter(&band);
+            for (int column = 0; column < 3; ++column) {
+                const QRect part(s.sourceX[column], s.sourceY[row],
+                                 s.sourceX[column + 1] - s.sourceX[column],
+                                 s.sourceY[row + 1] - s.sourceY[row]);
+                const QRect onto(s.targetX[column], 0, s.targetX[column + 1] - s.targetX[column],
+                                 band.height());
+                // Nearest pixels: a mask has no half-transparent edge to blend.
+                if (!part.isEmpty() && !onto.isEmpty())
+                    drawSlice(painter, source, 1, part, onto, Uniform::Fill);
             }
-            const int from = x;
-            while (x < size.width() && qBlue(row[x]) < 128)
-                ++x;
-            rects.emplace_back(QPoint(from, y), QPoint(x - 1, y));
         }
+        for (int y = 0; y < band.height(); ++y)
+            rows.add(reinterpret_cast<const QRgb *>(band.constScanLine(y)), top + y);
+        if (once)
+            rows.lengthenTo(top + height - 1);
     }
-    QRegion region;
-    region.setRects(rects.data(), int(rects.size()));
-    return region;
+    return rows.region();
 }
 
 } // namespace orvane

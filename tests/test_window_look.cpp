@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "controls/password_box.h"
 #include "skin/caption_button.h"
+#include "skin/skin_painter.h"
 #include "skin/skin_reader.h"
 #include "tests/support/gui_test_main.h"
 #include "tests/support/recording_hooks.h"
@@ -85,6 +86,8 @@ private slots:
     void movedByItsCaptionBarOnly_data();
     void movedByItsCaptionBarOnly();
     void outlineOnAGrab();
+    void outlineSlicedAsTheFrame_data();
+    void outlineSlicedAsTheFrame();
     void statesPaintedFromTheSkin_data();
     void statesPaintedFromTheSkin();
     void checkMarkThreePixelsIn_data();
@@ -445,6 +448,50 @@ void TestWindowLook::outlineOnAGrab()
     Window plain(false);
     QVERIFY(plain.form->mask().isEmpty()); // a plain frame is a rectangle
     QCOMPARE(plain.form->grab().toImage().pixelColor(0, 0).alpha(), 255);
+}
+
+// A mask drawn from text, '#' for the window's pixels, sliced two pixels in.
+void TestWindowLook::outlineSlicedAsTheFrame_data()
+{
+    QTest::addColumn<QStringList>("mask");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRect>>("inside");
+
+    const QStringList rounded{u".####."_s, u"######"_s, u"######"_s,
+                              u"######"_s, u"######"_s, u".####."_s};
+    QTest::newRow("rounded corners, the middle rows alike")
+        << rounded << QSize(10, 8) << QList<QRect>{{1, 0, 8, 1}, {0, 1, 10, 6}, {1, 7, 8, 1}};
+    QTest::newRow("rounded corners, as small as the corners")
+        << rounded << QSize(4, 4) << QList<QRect>{{1, 0, 2, 1}, {0, 1, 4, 2}, {1, 3, 2, 1}};
+    // The middle rows stretch to twice their height, each to two rows.
+    QTest::newRow("a notch in the middle rows")
+        << QStringList{u"######"_s, u"######"_s, u"######"_s, u".#####"_s, u"######"_s, u"######"_s}
+        << QSize(10, 8) << QList<QRect>{{0, 0, 10, 4}, {1, 4, 9, 2}, {0, 6, 10, 2}};
+    QTest::newRow("a hole in the middle, its rows alike")
+        << QStringList{u"######"_s, u"######"_s, u"##..##"_s, u"##..##"_s, u"######"_s, u"######"_s}
+        << QSize(10, 8) << QList<QRect>{{0, 0, 10, 2}, {0, 2, 2, 4}, {8, 2, 2, 4}, {0, 6, 10, 2}};
+}
+
+void TestWindowLook::outlineSlicedAsTheFrame()
+{
+    QFETCH(QStringList, mask);
+    QFETCH(QSize, size);
+    QFETCH(QList<QRect>, inside);
+
+    QImage picture(int(mask.first().size()), int(mask.size()), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, mask[y][x] == u'#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    Skin skin;
+    skin.pictures.append(SkinPicture{u"mask.png"_s, picture, {}});
+    skin.frame.mask = 0;
+    skin.frame.face.slices = QMargins(2, 2, 2, 2);
+
+    QRegion expected;
+    for (const QRect &rect : inside)
+        expected += rect;
+    QCOMPARE(frameMask(skin, size), expected);
 }
 
 void TestWindowLook::statesPaintedFromTheSkin_data()
