@@ -71,8 +71,7 @@ void drawSlice(QPainter &painter, const QImage &image, int scale, const QRect &p
 // `to` in nine slices, each with drawSlice(). Slices wholly outside `visible`,
 // when it is valid, are skipped.
 void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &from,
-                const QMargins &slices, const QRect &to, const QRect &visible = {},
-                Uniform uniform = Uniform::Scale)
+                const QMargins &slices, const QRect &to, const QRect &visible = {})
 {
     const NineSlices s = nineSlices(from.size(), slices, to.size());
     for (int row = 0; row < 3; ++row) {
@@ -86,7 +85,7 @@ void drawSlices(QPainter &painter, const QImage &image, int scale, const QRect &
             if (part.isEmpty() || onto.isEmpty() ||
                 (visible.isValid() && !visible.intersects(onto)))
                 continue;
-            drawSlice(painter, image, scale, part, onto, uniform);
+            drawSlice(painter, image, scale, part, onto, Uniform::Scale);
         }
     }
 }
